@@ -1,0 +1,44 @@
+#pragma once
+// The engine-wide run state: one instance for the module, set and read by loading,
+// building and drawing instead of being passed along. Tests reset it between cases.
+
+#include <cstdint>
+#include <string>
+
+namespace nq {
+
+class TnqReport;
+class TnqPage;
+class TnqView;
+class TnqBand;
+
+enum class DocumentModeKind : int { Designing = 0, Printing = 1 };
+
+struct EngineState {
+    DocumentModeKind DocumentMode = DocumentModeKind::Designing;
+    TnqReport* ActiveReport = nullptr;
+    TnqReport* OuterReport = nullptr;
+    TnqPage* ActivePage = nullptr;
+    TnqBand* ActiveBand = nullptr;
+    TnqView* ActiveView = nullptr;
+    uint8_t StreamVersion = 24;
+
+    // Page state of a report run.
+    int PageNo = 0;
+    int TotalPages = 0;
+    int CurY = 0;
+
+    // Every object created gets the next number.
+    int32_t LastObjectId = 0;
+
+    // Add-in classes met while reading a template that are not registered.
+    bool MissingClasses = false;
+    std::string MissingClassesText;
+
+    bool printing() const { return DocumentMode == DocumentModeKind::Printing; }
+};
+
+EngineState& engineState();
+void resetEngineState();
+
+} // namespace nq

@@ -1,0 +1,64 @@
+#pragma once
+// The user-visible texts of the engine, kept in one table. Written in UTF-8 in the
+// source and converted to GBK once, on first use. Add a text by adding its id here
+// (in its subsystem's group) and its text in string_table.cpp.
+
+#include <string>
+
+namespace nq {
+
+enum class TextId : int {
+    // Message box captions and common texts
+    ErrorCaption,           // "错误"
+    WarningCaption,         // "警告"
+    InformationCaption,     // "提示"
+    Ok,                     // "确认"
+    Cancel,                 // "取消"
+
+    // Templates
+    UnsupportedTemplate,    // "不支持的NQF格式"
+    MissingComponentsHead,  // "Opened report contains the following non-plugged components:"
+    MissingComponentsTail,  // "Use appropriate component from NQ component palette"
+
+    // Printer and paper model
+    VirtualPrinter,         // "虚拟打印机"
+    DefaultBin,             // "缺省"
+    CustomPaper,            // "自定义"
+
+    // Band type captions, in band type order (report title .. none)
+    BandReportTitle,
+    BandReportSummary,
+    BandPageHeader,
+    BandPageFooter,
+    BandMasterHeader,
+    BandMasterData,
+    BandMasterFooter,
+    BandDetailHeader,
+    BandDetailData,
+    BandDetailFooter,
+    BandSubDetailHeader,
+    BandSubDetailData,
+    BandSubDetailFooter,
+    BandOverlay,
+    BandColumnHeader,
+    BandColumnFooter,
+    BandGroupHeader,
+    BandGroupFooter,
+    BandCrossHeader,
+    BandCrossData,
+    BandCrossFooter,
+    BandChild,
+    BandNone,
+
+    // Print entry
+    ReportCallFailed,       // "报表调用失败!"
+
+    Count
+};
+
+// The text in GBK.
+const std::string& text(TextId id);
+// The text as written in the source (UTF-8), for tools and tests.
+const char* textUtf8(TextId id);
+
+} // namespace nq

@@ -1,0 +1,27 @@
+#pragma once
+// The Ui over Qt's standard dialogs, owned by a parent window when one is given.
+
+#include "platform/ui.h"
+
+class QWidget;
+
+namespace platform {
+
+class QtUi : public Ui {
+public:
+    explicit QtUi(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+    MessageResult messageBox(const std::string& text, const std::string& caption, MessageIcon icon,
+                             MessageButtons buttons) override;
+    std::optional<std::string> openFileName(const FileDialogRequest& request) override;
+    std::optional<std::string> saveFileName(const FileDialogRequest& request) override;
+    std::optional<std::string> inputText(const std::string& caption, const std::string& prompt,
+                                         const std::string& initial) override;
+    std::optional<uint32_t> chooseColor(uint32_t initial) override;
+
+private:
+    QWidget* parent_;
+};
+
+} // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+// The platform services the engine reaches: installed once by the application at
+// start-up (windowed ones by the module and the host, batch ones by nqreport and
+// tests). Until something is installed, a scripted Ui and in-memory settings answer.
+
+namespace platform {
+
+class Ui;
+class Settings;
+class PrinterSystem;
+
+struct Services {
+    Ui* ui = nullptr;
+    Settings* settings = nullptr;
+    PrinterSystem* printers = nullptr; // nullptr: no printer installed
+};
+
+// Replaces the installed services; returns the previous ones so scopes can restore them.
+Services installServices(const Services& services);
+const Services& installedServices();
+
+Ui& ui();
+Settings& settings();
+PrinterSystem* printers();
+
+} // namespace platform

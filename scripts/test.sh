@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, runs every test and then each fuzz target for a
+# bounded time. FUZZ_SECONDS (default 60 per target) bounds the fuzzing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+chmod 700 "$XDG_RUNTIME_DIR"
+ctest --test-dir build --output-on-failure -j2
+scripts/fuzz.sh "${FUZZ_SECONDS:-60}"

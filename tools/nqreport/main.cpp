@@ -1,0 +1,54 @@
+// nqreport: the engine on the command line, for template authors, batch printing,
+// tests and benchmarks.
+
+#include "engine/core/errors.h"
+#include "tools/nqreport/cli_text.h"
+#include "tools/nqreport/commands.h"
+
+#include <cstring>
+#include <exception>
+#include <iostream>
+
+namespace nqreport {
+
+const std::vector<Command>& commands()
+{
+    static const std::vector<Command> list = {
+    };
+    return list;
+}
+
+} // namespace nqreport
+
+namespace {
+
+void printUsage(std::ostream& out)
+{
+    out << "usage: nqreport COMMAND [ARGS...]\n\ncommands:\n";
+    for (const auto& c : nqreport::commands())
+        out << "  " << c.usage << '\n';
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        printUsage(argc < 2 ? std::cerr : std::cout);
+        return argc < 2 ? 2 : 0;
+    }
+    nqreport::Arguments args(argv + 2, argv + argc);
+    for (const auto& c : nqreport::commands()) {
+        if (std::strcmp(argv[1], c.name) != 0)
+            continue;
+        try {
+            return c.run(args);
+        } catch (const std::exception& e) {
+            nqreport::printError(e.what());
+            return 1;
+        }
+    }
+    std::cerr << "nqreport: unknown command '" << argv[1] << "'\n";
+    printUsage(std::cerr);
+    return 2;
+}
