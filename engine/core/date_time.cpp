@@ -6,7 +6,7 @@ namespace nq {
 namespace {
 
 // Days from 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
-int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
+constexpr int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
 {
     y -= m <= 2;
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
@@ -30,7 +30,7 @@ CivilDate civilFromDays(int64_t z)
     return CivilDate{static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
 }
 
-const int64_t kEpochOffset = daysFromCivil(1899, 12, 30); // 1899-12-30 relative to 1970-01-01
+constexpr int64_t kEpochOffset = daysFromCivil(1899, 12, 30); // 1899-12-30 relative to 1970-01-01
 
 bool isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 

@@ -49,6 +49,20 @@ constexpr std::pair<TextId, const char*> kTexts[] = {
     {TextId::BandNone, "无"},
 
     {TextId::ReportCallFailed, "报表调用失败!"},
+
+    {TextId::InvalidVariantOperation, "Invalid variant operation"},
+    {TextId::InvalidVariantConversion, "Invalid variant type conversion"},
+    {TextId::ArithmeticOverflow, "Arithmetic overflow"},
+    {TextId::DivisionByZero, "Division by zero"},
+    {TextId::InvalidFloatValue, "'%s' is not a valid floating point value"},
+    {TextId::InvalidIntegerValue, "'%s' is not a valid integer value"},
+    {TextId::InvalidDateValue, "'%s' is not a valid date"},
+    {TextId::InvalidTimeValue, "'%s' is not a valid time"},
+    {TextId::InvalidExpression, "Invalid expression"},
+    {TextId::ExpressionTooComplex, "Expression too complex"},
+    {TextId::ExpressionTooDeep, "Expression nested too deeply"},
+    {TextId::UnclosedBracket, "Bracket \"[\" not closed"},
+    {TextId::SymbolNotDefined, "符号没定义"},
 };
 
 constexpr size_t kCount = static_cast<size_t>(TextId::Count);

@@ -53,6 +53,21 @@ enum class TextId : int {
     // Print entry
     ReportCallFailed,       // "报表调用失败!"
 
+    // Expressions and values
+    InvalidVariantOperation,
+    InvalidVariantConversion,
+    ArithmeticOverflow,
+    DivisionByZero,
+    InvalidFloatValue,      // "'%s' is not a valid floating point value"
+    InvalidIntegerValue,
+    InvalidDateValue,
+    InvalidTimeValue,
+    InvalidExpression,
+    ExpressionTooComplex,
+    ExpressionTooDeep,
+    UnclosedBracket,
+    SymbolNotDefined,       // "符号没定义"
+
     Count
 };
 

@@ -4,6 +4,7 @@
 #include "engine/core/errors.h"
 #include "tools/nqreport/cli_text.h"
 #include "tools/nqreport/commands.h"
+#include "tools/nqreport/expr_commands.h"
 
 #include <cstring>
 #include <exception>
@@ -14,6 +15,7 @@ namespace nqreport {
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> list = {
+        {"eval", "eval [--var NAME=EXPR]... [--global NAME=VALUE]... EXPR", runEval},
     };
     return list;
 }

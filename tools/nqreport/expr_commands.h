@@ -1,0 +1,10 @@
+#pragma once
+// Commands over expressions and scripts: eval, expand, script.
+
+#include "tools/nqreport/commands.h"
+
+namespace nqreport {
+
+int runEval(const Arguments& args);
+
+} // namespace nqreport
