@@ -1,0 +1,53 @@
+#pragma once
+// The text object: its Memo holds text with [expressions], printed wrapped to its width.
+
+#include "engine/model/font.h"
+#include "engine/model/view.h"
+
+namespace nq {
+
+// The look a text object takes while its highlight condition holds.
+struct TnqHighlight {
+    int16_t FontStyle = fsBold;
+    int32_t FontColor = clBlack;
+    int32_t FillColor = clWhite;
+
+    friend bool operator==(const TnqHighlight&, const TnqHighlight&) = default;
+};
+
+class TnqMemoView : public TnqStretcheable {
+public:
+    TnqMemoView();
+
+    TnqFont Font;
+    uint32_t Alignment = nqtaLeft;
+    TnqHighlight Highlight;
+    std::string HighlightCondition;
+    int32_t LineSpacing = 2; // extra pixels between lines
+    int32_t CharSpacing = 0; // extra pixels between characters
+
+    // Run-time state of layout and drawing.
+    int32_t LineHeight = 0;
+    int32_t PrintedLines = 0;
+    bool Prewrapped = false;
+    bool ClipLines = false;
+    bool Exporting = false;
+    std::string LastValue;
+
+    void SetProperty(std::string_view name, const Variant& value) override;
+    Variant GetProperty(std::string_view name) override;
+    Variant CallMethod(std::string_view name, const Variant& p1, const Variant& p2,
+                       const Variant& p3) override;
+    void RegisterProperties() override;
+
+    void Draw(platform::Canvas& canvas) override;
+    void WriteBuilt(ByteWriter& stream) override;
+    void PassToExport() override;
+    void LoadFromStream(ByteReader& stream) override;
+    void SaveToStream(ByteWriter& stream) override;
+    int32_t NeededHeight() override;
+    int32_t FirstPartHeight() override;
+    int32_t RestHeight() override;
+};
+
+} // namespace nq

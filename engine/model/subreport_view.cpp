@@ -1,0 +1,13 @@
+#include "engine/model/subreport_view.h"
+
+namespace nq {
+
+TnqSubReportView::TnqSubReportView()
+{
+    NameStem = "SubReport";
+    ObjectType = otSubReport;
+}
+
+void TnqSubReportView::Draw(platform::Canvas&) {}
+
+} // namespace nq
