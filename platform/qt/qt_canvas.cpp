@@ -1,0 +1,364 @@
+#include "platform/qt/qt_canvas.h"
+
+#include "engine/core/errors.h"
+#include "platform/qt/qt_text.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPen>
+#include <QRegion>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+QColor toQColor(Color c)
+{
+    Color rgb = resolveColor(c);
+    return QColor(redOf(rgb), greenOf(rgb), blueOf(rgb));
+}
+
+QRect toQRect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
+
+int characterCount(const QString& s)
+{
+    int n = 0;
+    for (QChar c : s) {
+        if (!c.isLowSurrogate())
+            ++n;
+    }
+    return n;
+}
+
+// The widths the device draws one-pixel dashed lines with, in pixels: dash, gap, ...
+QList<qreal> dashPattern(PenStyle style)
+{
+    switch (style) {
+    case PenStyle::Dash:
+        return {18, 6};
+    case PenStyle::Dot:
+        return {3, 3};
+    case PenStyle::DashDot:
+        return {9, 6, 3, 6};
+    case PenStyle::DashDotDot:
+        return {9, 3, 3, 3, 3, 3};
+    case PenStyle::Solid:
+        break;
+    }
+    return {};
+}
+
+bool isDashed(const Pen& pen) { return pen.style != PenStyle::Solid && pen.width <= 1; }
+
+QPen toQPen(const Pen& pen, Color color)
+{
+    QPen q(toQColor(color));
+    q.setWidth(std::max(1, pen.width));
+    q.setJoinStyle(Qt::MiterJoin);
+    if (isDashed(pen)) {
+        q.setCapStyle(Qt::FlatCap);
+        q.setDashPattern(dashPattern(pen.style));
+    } else {
+        q.setCapStyle(Qt::SquareCap);
+    }
+    return q;
+}
+
+QFont makeQFont(const Font& font, QPaintDevice* device)
+{
+    QFont q(toQString(font.name));
+    // Each character advances by its own width, as the layout rules measure it.
+    q.setKerning(false);
+    q.setStyleStrategy(QFont::PreferNoShaping);
+    q.setItalic(font.style & fsItalic);
+    q.setBold(font.style & fsBold);
+    q.setUnderline(font.style & fsUnderline);
+    q.setStrikeOut(font.style & fsStrikeOut);
+    if (font.height < 0) {
+        q.setPixelSize(-font.height);
+    } else if (font.height == 0) {
+        q.setPixelSize(13);
+    } else {
+        // A cell height: find the character height whose ascent and descent make it.
+        constexpr int probe = 100;
+        q.setPixelSize(probe);
+        QFontMetricsF m(q, device);
+        double cell = m.ascent() + m.descent();
+        int pixels = cell > 0 ? int(std::nearbyint(font.height * probe / cell)) : font.height;
+        q.setPixelSize(std::max(1, pixels));
+    }
+    return q;
+}
+
+} // namespace
+
+struct QtCanvas::Private {
+    QPainter* painter = nullptr;
+    std::unique_ptr<QPainter> ownPainter;
+    std::unique_ptr<QImage> ownImage;
+    bool borrowedPainter = false;
+    QFont font;
+    std::optional<QFontMetricsF> metrics;
+    int ascent = 0;
+    int descent = 0;
+};
+
+QtCanvas::QtCanvas(QPaintDevice& device) : d(std::make_unique<Private>())
+{
+    d->ownPainter = std::make_unique<QPainter>();
+    if (!d->ownPainter->begin(&device))
+        throw nq::Error("Cannot paint on the device");
+    d->painter = d->ownPainter.get();
+    applyEverything();
+}
+
+QtCanvas::QtCanvas(QPainter& painter) : d(std::make_unique<Private>())
+{
+    d->painter = &painter;
+    d->borrowedPainter = true;
+    painter.save();
+    if (painter.hasClipping()) {
+        Region region;
+        for (const QRect& r : painter.clipRegion())
+            region.unite({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+        setClipRegion(region);
+    }
+    applyEverything();
+}
+
+QtCanvas::~QtCanvas()
+{
+    if (d->borrowedPainter)
+        d->painter->restore();
+    else
+        d->painter->end();
+}
+
+std::unique_ptr<QtCanvas> QtCanvas::createOffscreen(Size size, int dpi)
+{
+    auto image = std::make_unique<QImage>(std::max(1, size.cx), std::max(1, size.cy),
+                                          QImage::Format_RGB32);
+    image->fill(Qt::white);
+    int dotsPerMeter = int(std::nearbyint(dpi / 0.0254));
+    image->setDotsPerMeterX(dotsPerMeter);
+    image->setDotsPerMeterY(dotsPerMeter);
+    auto canvas = std::make_unique<QtCanvas>(*image);
+    canvas->d->ownImage = std::move(image);
+    return canvas;
+}
+
+std::unique_ptr<QtCanvas> QtCanvas::createMeasuring() { return createOffscreen({16, 16}); }
+
+const QImage* QtCanvas::image() const { return d->ownImage.get(); }
+
+QPainter& QtCanvas::painter() { return *d->painter; }
+
+bool QtCanvas::newPage()
+{
+    auto* paged = dynamic_cast<QPagedPaintDevice*>(d->painter->device());
+    return paged && paged->newPage();
+}
+
+DeviceCaps QtCanvas::deviceCaps() const
+{
+    QPaintDevice* device = d->painter->device();
+    return {device->logicalDpiX(), device->logicalDpiY(), device->width(), device->height()};
+}
+
+void QtCanvas::changed(Change change)
+{
+    switch (change) {
+    case Change::Font:
+        applyFont();
+        break;
+    case Change::Clip:
+        applyClip();
+        break;
+    case Change::Restore:
+        applyEverything();
+        break;
+    default:
+        // Pens, brushes, spacing and justification are taken at each drawing call.
+        break;
+    }
+}
+
+void QtCanvas::applyEverything()
+{
+    applyFont();
+    applyClip();
+}
+
+void QtCanvas::applyFont()
+{
+    QPaintDevice* device = d->painter->device();
+    d->font = makeQFont(font(), device);
+    d->metrics.emplace(d->font, device);
+    QFontMetrics whole(d->font, device);
+    d->ascent = whole.ascent();
+    d->descent = whole.descent();
+}
+
+void QtCanvas::applyClip()
+{
+    if (!hasClip()) {
+        d->painter->setClipping(false);
+        return;
+    }
+    QRegion region;
+    const Region clip = clipRegion();
+    for (const Rect& r : clip.rects())
+        region += toQRect(r);
+    if (region.isEmpty()) {
+        // Nothing may show: a clip outside the device says so to Qt.
+        region = QRegion(-2, -2, 1, 1);
+    }
+    d->painter->setClipRegion(region);
+}
+
+Size QtCanvas::textExtent(std::string_view text)
+{
+    QString s = toQString(text);
+    int advance = int(std::nearbyint(d->metrics->horizontalAdvance(s)));
+    return {advance + characterCount(s) * charSpacing(), d->ascent + d->descent};
+}
+
+TextMetrics QtCanvas::textMetrics()
+{
+    TextMetrics m;
+    m.ascent = d->ascent;
+    m.descent = d->descent;
+    m.height = d->ascent + d->descent;
+    m.internalLeading = std::max(0, m.height - d->font.pixelSize());
+    m.averageCharWidth = int(std::nearbyint(d->metrics->averageCharWidth()));
+    return m;
+}
+
+std::string QtCanvas::fontFamilyInUse() { return fromQString(QFontInfo(d->font).family()); }
+
+void QtCanvas::textOut(int x, int y, std::string_view text, const std::optional<Rect>& clip)
+{
+    QString s = toQString(text);
+    if (s.isEmpty())
+        return;
+    QPainter& p = *d->painter;
+    const QFontMetricsF& fm = *d->metrics;
+    const int spacing = charSpacing();
+    const bool justified = justificationBreaks() > 0 && s.contains(QLatin1Char(' '));
+    const bool oneRun = spacing == 0 && !justified;
+
+    // Where each character starts, when they are placed one by one.
+    std::vector<double> starts;
+    double width = 0;
+    if (oneRun) {
+        width = std::nearbyint(fm.horizontalAdvance(s));
+    } else {
+        int space = 0;
+        double advance = 0;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            if (s[i].isLowSurrogate())
+                continue;
+            qsizetype n = s[i].isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
+            starts.push_back(std::nearbyint(advance) + width);
+            advance += fm.horizontalAdvance(s.mid(i, n));
+            width += spacing;
+            if (s[i] == QLatin1Char(' '))
+                width += justificationForSpace(justificationExtra(), justificationBreaks(), space++);
+        }
+        width += std::nearbyint(advance);
+    }
+
+    p.save();
+    if (clip) {
+        if (p.hasClipping())
+            p.setClipRect(toQRect(*clip), Qt::IntersectClip);
+        else
+            p.setClipRect(toQRect(*clip));
+    }
+    p.translate(x, y);
+    if (font().escapement != 0)
+        p.rotate(-font().escapement / 10.0);
+    const double cellHeight = d->ascent + d->descent;
+    if (backgroundMode() == BackgroundMode::Opaque && brush() != clNone)
+        p.fillRect(QRectF(0, 0, width, cellHeight), toQColor(brush()));
+    p.setPen(toQColor(font().color));
+    if (oneRun) {
+        p.setFont(d->font);
+        p.drawText(QPointF(0, d->ascent), s);
+    } else {
+        // Lines through the text run under the whole text, not character by character.
+        QFont plain = d->font;
+        plain.setUnderline(false);
+        plain.setStrikeOut(false);
+        p.setFont(plain);
+        size_t next = 0;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            if (s[i].isLowSurrogate())
+                continue;
+            qsizetype n = s[i].isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
+            p.drawText(QPointF(starts[next++], d->ascent), s.mid(i, n));
+        }
+        double thickness = std::max(1.0, fm.lineWidth());
+        if (d->font.underline())
+            p.fillRect(QRectF(0, d->ascent + fm.underlinePos(), width, thickness), p.pen().color());
+        if (d->font.strikeOut())
+            p.fillRect(QRectF(0, d->ascent - fm.strikeOutPos(), width, thickness), p.pen().color());
+    }
+    p.restore();
+}
+
+void QtCanvas::line(Point from, Point to)
+{
+    QPainter& p = *d->painter;
+    if (isDashed(pen()) && backgroundMode() == BackgroundMode::Opaque && brush() != clNone) {
+        Pen gaps{brush(), 1, PenStyle::Solid};
+        p.setPen(toQPen(gaps, brush()));
+        p.drawLine(from.x, from.y, to.x, to.y);
+    }
+    p.setPen(toQPen(pen(), pen().color));
+    p.drawLine(from.x, from.y, to.x, to.y);
+}
+
+void QtCanvas::rectangle(const Rect& r)
+{
+    if (r.isEmpty())
+        return;
+    fillRect(r);
+    QPainter& p = *d->painter;
+    p.setPen(toQPen(pen(), pen().color));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(r.left, r.top, r.width() - 1, r.height() - 1));
+}
+
+void QtCanvas::fillRect(const Rect& r)
+{
+    if (brush() == clNone || r.isEmpty())
+        return;
+    d->painter->fillRect(toQRect(r), toQColor(brush()));
+}
+
+bool QtCanvas::drawBitmap(const Rect& target, std::string_view encodedImage)
+{
+    if (encodedImage.size() > size_t(std::numeric_limits<int>::max()))
+        return false;
+    QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(encodedImage.data()),
+                                      int(encodedImage.size()));
+    if (picture.isNull())
+        return false;
+    if (!target.isEmpty())
+        d->painter->drawImage(toQRect(target), picture);
+    return true;
+}
+
+} // namespace platform
