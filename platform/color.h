@@ -18,11 +18,23 @@ inline constexpr Color rgb(int r, int g, int b)
 {
     return Color(r & 0xFF) | (Color(g & 0xFF) << 8) | (Color(b & 0xFF) << 16);
 }
-inline constexpr int redOf(Color c) { return int(c & 0xFF); }
-inline constexpr int greenOf(Color c) { return int((c >> 8) & 0xFF); }
-inline constexpr int blueOf(Color c) { return int((c >> 16) & 0xFF); }
+inline constexpr int redOf(Color c)
+{
+    return int(c & 0xFF);
+}
+inline constexpr int greenOf(Color c)
+{
+    return int((c >> 8) & 0xFF);
+}
+inline constexpr int blueOf(Color c)
+{
+    return int((c >> 16) & 0xFF);
+}
 
-inline constexpr bool isSystemColor(Color c) { return (c & 0xFF000000) == systemColorBase; }
+inline constexpr bool isSystemColor(Color c)
+{
+    return (c & 0xFF000000) == systemColorBase;
+}
 
 // The explicit colour to paint with: system colours become the desktop scheme's default
 // (an unknown index becomes black); explicit colours lose any stray high byte; clNone

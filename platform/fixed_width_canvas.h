@@ -22,9 +22,7 @@ public:
     TextMetrics textMetrics() override;
     std::string fontFamilyInUse() override { return font().name; }
 
-    void textOut(int, int, std::string_view, const std::optional<Rect>& = std::nullopt) override
-    {
-    }
+    void textOut(int, int, std::string_view, const std::optional<Rect>& = std::nullopt) override {}
     void line(Point, Point) override {}
     void rectangle(const Rect&) override {}
     void fillRect(const Rect&) override {}

@@ -12,7 +12,10 @@ template <class... Ts> struct Overloaded : Ts... {
     using Ts::operator()...;
 };
 
-int scaled(int value, double scale) { return int(std::nearbyint(value * scale)); }
+int scaled(int value, double scale)
+{
+    return int(std::nearbyint(value * scale));
+}
 
 // Scales a length that must not vanish when it was not zero (font heights).
 int scaledKeepingSign(int value, double scale)
@@ -36,8 +39,8 @@ Rect rotatedCell(Point origin, int advance, int height, int escapement)
     double angle = escapement / 10.0 * std::numbers::pi / 180.0;
     double c = std::cos(angle);
     double s = std::sin(angle);
-    const double corners[4][2] = {{0, 0}, {double(advance), 0}, {0, double(height)},
-                                  {double(advance), double(height)}};
+    const double corners[4][2] = {
+        {0, 0}, {double(advance), 0}, {0, double(height)}, {double(advance), double(height)}};
     Rect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     for (const auto& corner : corners) {
         // Counter-clockwise on a screen whose y axis points down.
@@ -222,16 +225,24 @@ void RecordingCanvas::textOut(int x, int y, std::string_view text, const std::op
     recording_.append(recorded::TextOut{{x, y}, std::string(text), clip, bounds});
 }
 
-void RecordingCanvas::line(Point from, Point to) { recording_.append(recorded::Line{from, to}); }
+void RecordingCanvas::line(Point from, Point to)
+{
+    recording_.append(recorded::Line{from, to});
+}
 
-void RecordingCanvas::rectangle(const Rect& r) { recording_.append(recorded::Rectangle{r}); }
+void RecordingCanvas::rectangle(const Rect& r)
+{
+    recording_.append(recorded::Rectangle{r});
+}
 
-void RecordingCanvas::fillRect(const Rect& r) { recording_.append(recorded::FillRect{r}); }
+void RecordingCanvas::fillRect(const Rect& r)
+{
+    recording_.append(recorded::FillRect{r});
+}
 
 bool RecordingCanvas::drawBitmap(const Rect& target, std::string_view encodedImage)
 {
-    recording_.append(
-        recorded::Bitmap{target, std::make_shared<const std::string>(encodedImage)});
+    recording_.append(recorded::Bitmap{target, std::make_shared<const std::string>(encodedImage)});
     return true;
 }
 

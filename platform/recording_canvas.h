@@ -77,18 +77,18 @@ struct Bitmap {
     std::shared_ptr<const std::string> image; // encoded bytes, shared between copies
     friend bool operator==(const Bitmap& a, const Bitmap& b)
     {
-        return a.target == b.target && (a.image == b.image || (a.image && b.image && *a.image == *b.image));
+        return a.target == b.target &&
+               (a.image == b.image || (a.image && b.image && *a.image == *b.image));
     }
 };
 
 } // namespace recorded
 
-using RecordedCall =
-    std::variant<recorded::SetFont, recorded::SetPen, recorded::SetBrush,
-                 recorded::SetBackgroundMode, recorded::SetCharSpacing,
-                 recorded::SetTextJustification, recorded::SetClip, recorded::Save,
-                 recorded::Restore, recorded::TextOut, recorded::Line, recorded::Rectangle,
-                 recorded::FillRect, recorded::Bitmap>;
+using RecordedCall = std::variant<recorded::SetFont, recorded::SetPen, recorded::SetBrush,
+                                  recorded::SetBackgroundMode, recorded::SetCharSpacing,
+                                  recorded::SetTextJustification, recorded::SetClip, recorded::Save,
+                                  recorded::Restore, recorded::TextOut, recorded::Line,
+                                  recorded::Rectangle, recorded::FillRect, recorded::Bitmap>;
 
 // One text output of a recording, as text search reads it.
 struct RecordedText {

@@ -62,7 +62,10 @@ void writeBlob(nq::ByteWriter& out, std::string_view bytes)
     out.writeBytes(bytes);
 }
 
-std::string readBlob(nq::ByteReader& in) { return in.readBytes(in.readU32()); }
+std::string readBlob(nq::ByteReader& in)
+{
+    return in.readBytes(in.readU32());
+}
 
 uint8_t readEnum(nq::ByteReader& in, uint8_t last)
 {

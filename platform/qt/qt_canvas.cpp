@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPen>
 #include <QRegion>
-
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -29,7 +28,10 @@ QColor toQColor(Color c)
     return QColor(redOf(rgb), greenOf(rgb), blueOf(rgb));
 }
 
-QRect toQRect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
+QRect toQRect(const Rect& r)
+{
+    return QRect(r.left, r.top, r.width(), r.height());
+}
 
 int characterCount(const QString& s)
 {
@@ -59,7 +61,10 @@ QList<qreal> dashPattern(PenStyle style)
     return {};
 }
 
-bool isDashed(const Pen& pen) { return pen.style != PenStyle::Solid && pen.width <= 1; }
+bool isDashed(const Pen& pen)
+{
+    return pen.style != PenStyle::Solid && pen.width <= 1;
+}
 
 QPen toQPen(const Pen& pen, Color color)
 {
@@ -147,8 +152,8 @@ QtCanvas::~QtCanvas()
 
 std::unique_ptr<QtCanvas> QtCanvas::createOffscreen(Size size, int dpi)
 {
-    auto image = std::make_unique<QImage>(std::max(1, size.cx), std::max(1, size.cy),
-                                          QImage::Format_RGB32);
+    auto image =
+        std::make_unique<QImage>(std::max(1, size.cx), std::max(1, size.cy), QImage::Format_RGB32);
     image->fill(Qt::white);
     int dotsPerMeter = int(std::nearbyint(dpi / 0.0254));
     image->setDotsPerMeterX(dotsPerMeter);
@@ -158,11 +163,20 @@ std::unique_ptr<QtCanvas> QtCanvas::createOffscreen(Size size, int dpi)
     return canvas;
 }
 
-std::unique_ptr<QtCanvas> QtCanvas::createMeasuring() { return createOffscreen({16, 16}); }
+std::unique_ptr<QtCanvas> QtCanvas::createMeasuring()
+{
+    return createOffscreen({16, 16});
+}
 
-const QImage* QtCanvas::image() const { return d->ownImage.get(); }
+const QImage* QtCanvas::image() const
+{
+    return d->ownImage.get();
+}
 
-QPainter& QtCanvas::painter() { return *d->painter; }
+QPainter& QtCanvas::painter()
+{
+    return *d->painter;
+}
 
 bool QtCanvas::newPage()
 {
@@ -245,7 +259,10 @@ TextMetrics QtCanvas::textMetrics()
     return m;
 }
 
-std::string QtCanvas::fontFamilyInUse() { return fromQString(QFontInfo(d->font).family()); }
+std::string QtCanvas::fontFamilyInUse()
+{
+    return fromQString(QFontInfo(d->font).family());
+}
 
 void QtCanvas::textOut(int x, int y, std::string_view text, const std::optional<Rect>& clip)
 {
@@ -274,7 +291,8 @@ void QtCanvas::textOut(int x, int y, std::string_view text, const std::optional<
             advance += fm.horizontalAdvance(s.mid(i, n));
             width += spacing;
             if (s[i] == QLatin1Char(' '))
-                width += justificationForSpace(justificationExtra(), justificationBreaks(), space++);
+                width +=
+                    justificationForSpace(justificationExtra(), justificationBreaks(), space++);
         }
         width += std::nearbyint(advance);
     }

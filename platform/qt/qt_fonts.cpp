@@ -4,7 +4,6 @@
 
 #include <QFont>
 #include <QFontInfo>
-
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>

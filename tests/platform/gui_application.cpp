@@ -1,0 +1,18 @@
+#include "tests/platform/gui_application.h"
+
+#include "platform/qt/qt_fonts.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+void ensureGuiApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    platform::installFontConfiguration();
+    static int argc = 1;
+    static char name[] = "test_platform";
+    static char* argv[] = {name, nullptr};
+    // Lives until the process ends; the tests share it.
+    new QGuiApplication(argc, argv);
+}

@@ -1,0 +1,438 @@
+#include "platform/gbk_codec.h"
+#include "platform/qt/qt_canvas.h"
+#include "platform/recording_canvas.h"
+#include "tests/platform/gui_application.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+const std::string song = utf8ToGbk("宋体");
+const std::string transferNote = utf8ToGbk("调拨单号"); // four double-byte characters
+
+QImage whiteImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+// Draws on a fresh white image and hands it back once the painter has ended.
+QImage drawn(int width, int height, const std::function<void(Canvas&)>& draw)
+{
+    QImage image = whiteImage(width, height);
+    {
+        QtCanvas canvas(image);
+        draw(canvas);
+    }
+    return image;
+}
+
+bool isInk(QRgb pixel)
+{
+    return qGray(pixel) < 200;
+}
+
+// The smallest rectangle holding every dark pixel (empty when there is none).
+Rect inkBounds(const QImage& image)
+{
+    Rect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (isInk(image.pixel(x, y)))
+                box = box.united({x, y, x + 1, y + 1});
+        }
+    }
+    return box;
+}
+
+QRgb rgbOf(Color c)
+{
+    return qRgb(redOf(c), greenOf(c), blueOf(c));
+}
+
+} // namespace
+
+class QtCanvasTest : public ::testing::Test {
+protected:
+    void SetUp() override { ensureGuiApplication(); }
+};
+
+TEST_F(QtCanvasTest, TextExtentAddsSpacingOncePerCharacter)
+{
+    auto canvas = QtCanvas::createMeasuring();
+    for (const std::string& family : {std::string("Arial"), song}) {
+        for (const std::string& text : {std::string("Wrap me"), transferNote}) {
+            canvas->setFont({family, -13});
+            canvas->setCharSpacing(0);
+            Size plain = canvas->textExtent(text);
+            canvas->setCharSpacing(3);
+            Size spaced = canvas->textExtent(text);
+            int characters = text == transferNote ? 4 : 7;
+            EXPECT_GT(plain.cx, characters * 3) << text;
+            EXPECT_EQ(spaced.cx, plain.cx + 3 * characters) << text;
+            EXPECT_EQ(spaced.cy, plain.cy);
+            EXPECT_EQ(canvas->textExtent("").cx, 0);
+        }
+    }
+}
+
+TEST_F(QtCanvasTest, FontHeightIsCharacterOrCellHeight)
+{
+    auto canvas = QtCanvas::createMeasuring();
+    for (const std::string& family : {std::string("Arial"), song}) {
+        canvas->setFont({family, 30});
+        EXPECT_NEAR(canvas->textMetrics().height, 30, 1) << family;
+        EXPECT_EQ(canvas->textExtent("x").cy, canvas->textMetrics().height);
+        canvas->setFont({family, -30});
+        TextMetrics m = canvas->textMetrics();
+        EXPECT_GE(m.height, 30) << family; // the cell holds the character and its leading
+        EXPECT_EQ(m.internalLeading, m.height - 30);
+    }
+}
+
+TEST_F(QtCanvasTest, TextStartsAtTheTopLeftOfItsCell)
+{
+    Size extent;
+    QImage image = drawn(200, 100, [&](Canvas& c) {
+        c.setFont({"Arial", -20});
+        c.setBackgroundMode(BackgroundMode::Transparent);
+        extent = c.textExtent("Hello");
+        c.textOut(30, 40, "Hello");
+    });
+    Rect ink = inkBounds(image);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.left, 30);
+    EXPECT_LE(ink.left, 33);
+    EXPECT_LE(ink.right, 30 + extent.cx + 1);
+    EXPECT_GE(ink.top, 40);
+    EXPECT_LE(ink.bottom, 40 + extent.cy);
+}
+
+TEST_F(QtCanvasTest, JustificationMovesTheLastWordByTheExtraPixels)
+{
+    auto lastInk = [](int extra) {
+        return inkBounds(drawn(300, 60, [&](Canvas& c) {
+            c.setFont({"Arial", -16});
+            c.setTextJustification(extra, 2);
+            c.textOut(10, 10, "ab cd ef");
+        }));
+    };
+    Rect even = lastInk(0);
+    Rect spread = lastInk(25);
+    EXPECT_EQ(spread.left, even.left);
+    EXPECT_EQ(spread.right, even.right + 25);
+
+    // Spacing widens the text by one step per character after the first ink.
+    Rect spaced = inkBounds(drawn(300, 60, [](Canvas& c) {
+        c.setFont({"Arial", -16});
+        c.setCharSpacing(4);
+        c.setTextJustification(0, 2);
+        c.textOut(10, 10, "ab cd ef");
+    }));
+    EXPECT_EQ(spaced.right, even.right + 4 * 7);
+}
+
+TEST_F(QtCanvasTest, RotatedTextReadsUpwardsFromItsOrigin)
+{
+    Size extent;
+    QImage image = drawn(100, 200, [&](Canvas& c) {
+        c.setFont({"Arial", -20, 0, clBlack, 900});
+        c.setBackgroundMode(BackgroundMode::Transparent);
+        extent = c.textExtent("Hello");
+        c.textOut(30, 150, "Hello");
+    });
+    Rect ink = inkBounds(image);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GT(ink.height(), ink.width());
+    EXPECT_GE(ink.left, 30);
+    EXPECT_LE(ink.right, 30 + extent.cy);
+    EXPECT_GE(ink.top, 150 - extent.cx - 1);
+    EXPECT_LE(ink.bottom, 151);
+}
+
+TEST_F(QtCanvasTest, TextStaysInsideItsClipRectangle)
+{
+    const Rect clip{20, 10, 60, 40};
+    QImage image = drawn(200, 100, [&](Canvas& c) {
+        c.setFont({song, -24});
+        c.textOut(5, 5, transferNote + "ABC", clip);
+        EXPECT_FALSE(c.hasClip()); // the rectangle held for this output only
+    });
+    Rect ink = inkBounds(image);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_EQ(ink.intersected(clip), ink);
+}
+
+TEST_F(QtCanvasTest, OpaqueTextFillsItsCellWithTheBrush)
+{
+    const Color yellow = rgb(255, 255, 0);
+    for (BackgroundMode mode : {BackgroundMode::Opaque, BackgroundMode::Transparent}) {
+        QImage image = drawn(100, 50, [&](Canvas& c) {
+            c.setFont({"Arial", -16});
+            c.setBrush(yellow);
+            c.setBackgroundMode(mode);
+            c.textOut(10, 10, "    ");
+        });
+        QRgb expected = mode == BackgroundMode::Opaque ? rgbOf(yellow) : qRgb(255, 255, 255);
+        EXPECT_EQ(image.pixel(12, 14), expected);
+        EXPECT_EQ(image.pixel(8, 14), qRgb(255, 255, 255));
+    }
+}
+
+TEST_F(QtCanvasTest, ClipRegionSavesAndRestores)
+{
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255), green = qRgb(0, 255, 0);
+    QImage image = drawn(100, 100, [](Canvas& c) {
+        c.setBrush(rgb(255, 0, 0));
+        c.fillRect({0, 0, 100, 100});
+        c.intersectClipRect({10, 10, 90, 90});
+        c.save();
+        c.excludeClipRect({40, 40, 60, 60});
+        c.setBrush(rgb(0, 0, 255));
+        c.fillRect({0, 0, 100, 100});
+        EXPECT_TRUE(c.restore());
+        c.setBrush(rgb(0, 255, 0));
+        c.fillRect({45, 0, 55, 100}); // a vertical band through the hole
+    });
+    EXPECT_EQ(image.pixel(5, 5), red);     // outside the clip all along
+    EXPECT_EQ(image.pixel(20, 20), blue);  // inside, outside the hole
+    EXPECT_EQ(image.pixel(41, 50), red);   // the hole, kept from the blue fill
+    EXPECT_EQ(image.pixel(50, 50), green); // the hole is drawable again after restore
+    EXPECT_EQ(image.pixel(50, 5), red);    // but the outer clip still holds
+    EXPECT_EQ(image.pixel(50, 89), green);
+    EXPECT_EQ(image.pixel(50, 90), red);
+}
+
+TEST_F(QtCanvasTest, EmptyClipDrawsNothing)
+{
+    QImage image = drawn(50, 50, [](Canvas& c) {
+        c.intersectClipRect({0, 0, 10, 10});
+        c.intersectClipRect({20, 20, 30, 30});
+        c.setBrush(clBlack);
+        c.fillRect({0, 0, 50, 50});
+        c.textOut(0, 0, "Hidden");
+    });
+    EXPECT_TRUE(inkBounds(image).isEmpty());
+}
+
+TEST_F(QtCanvasTest, LinesCoverTheirEndsAndDashesLeaveGaps)
+{
+    QImage image = drawn(100, 60, [](Canvas& c) {
+        c.setPen({clBlack, 1, PenStyle::Solid});
+        c.line({10, 5}, {20, 5});
+        c.setPen({clBlack, 1, PenStyle::Dot});
+        c.line({0, 20}, {29, 20});
+        c.setPen({clBlack, 3, PenStyle::Dot}); // wide pens draw solid
+        c.line({10, 40}, {50, 40});
+    });
+    EXPECT_TRUE(isInk(image.pixel(10, 5)));
+    EXPECT_TRUE(isInk(image.pixel(20, 5)));
+    EXPECT_FALSE(isInk(image.pixel(21, 5)));
+    EXPECT_FALSE(isInk(image.pixel(10, 4)));
+
+    int dots = 0;
+    for (int x = 0; x < 30; ++x)
+        dots += isInk(image.pixel(x, 20));
+    EXPECT_EQ(dots, 15);
+    EXPECT_TRUE(isInk(image.pixel(0, 20)));
+    EXPECT_FALSE(isInk(image.pixel(3, 20)));
+
+    for (int x = 10; x <= 50; ++x)
+        ASSERT_TRUE(isInk(image.pixel(x, 40))) << x;
+    EXPECT_EQ(inkBounds(image.copy(0, 30, 100, 30)).height(), 3);
+}
+
+TEST_F(QtCanvasTest, OpaqueDashedLinesFillTheirGapsWithTheBrush)
+{
+    QImage image = drawn(40, 10, [](Canvas& c) {
+        c.setBrush(rgb(0, 0, 255));
+        c.setBackgroundMode(BackgroundMode::Opaque);
+        c.setPen({clBlack, 1, PenStyle::Dash});
+        c.line({0, 5}, {39, 5});
+    });
+    EXPECT_EQ(image.pixel(2, 5), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(20, 5), qRgb(0, 0, 255)); // 18 on, then the gap
+}
+
+TEST_F(QtCanvasTest, RectangleOutlinesInsideAndFills)
+{
+    QImage image = drawn(60, 40, [](Canvas& c) {
+        c.setPen({clBlack, 1, PenStyle::Solid});
+        c.setBrush(rgb(255, 0, 0));
+        c.rectangle({10, 10, 30, 20});
+    });
+    EXPECT_EQ(image.pixel(10, 10), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(29, 19), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(29, 15), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(15, 15), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(30, 20), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(9, 9), qRgb(255, 255, 255));
+}
+
+TEST_F(QtCanvasTest, BitmapsStretchWithoutSmoothing)
+{
+    QImage source(2, 2, QImage::Format_RGB32);
+    source.setPixel(0, 0, qRgb(255, 0, 0));
+    source.setPixel(1, 0, qRgb(0, 255, 0));
+    source.setPixel(0, 1, qRgb(0, 0, 255));
+    source.setPixel(1, 1, qRgb(0, 0, 0));
+    for (const char* format : {"PNG", "BMP", "JPEG"}) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(source.save(&buffer, format)) << format;
+        bool decoded = false;
+        QImage image = drawn(50, 50, [&](Canvas& c) {
+            decoded =
+                c.drawBitmap({10, 10, 30, 30}, std::string_view(bytes.constData(), bytes.size()));
+        });
+        EXPECT_TRUE(decoded) << format;
+        if (std::string_view(format) == "JPEG")
+            continue; // lossy: only that it decodes
+        EXPECT_EQ(image.pixel(10, 10), qRgb(255, 0, 0)) << format;
+        EXPECT_EQ(image.pixel(19, 19), qRgb(255, 0, 0)) << format;
+        EXPECT_EQ(image.pixel(20, 10), qRgb(0, 255, 0)) << format;
+        EXPECT_EQ(image.pixel(10, 29), qRgb(0, 0, 255)) << format;
+        EXPECT_EQ(image.pixel(30, 30), qRgb(255, 255, 255)) << format;
+    }
+    auto canvas = QtCanvas::createMeasuring();
+    EXPECT_FALSE(canvas->drawBitmap({0, 0, 5, 5}, "no picture at all"));
+}
+
+namespace {
+
+void drawSample(Canvas& c)
+{
+    c.setBrush(rgb(255, 255, 224));
+    c.fillRect({5, 5, 315, 175});
+    c.setPen({clBlack, 2, PenStyle::Solid});
+    c.line({5, 5}, {314, 5});
+    c.line({5, 174}, {314, 174});
+    c.line({5, 5}, {5, 174});
+    c.line({314, 5}, {314, 174});
+    c.setPen({rgb(0, 0, 160), 1, PenStyle::Dot});
+    c.line({10, 40}, {300, 40});
+    c.setPen({rgb(160, 0, 0), 1, PenStyle::DashDotDot});
+    c.line({10, 45}, {300, 45});
+    c.setBackgroundMode(BackgroundMode::Transparent);
+    c.setFont({utf8ToGbk("黑体"), -22, fsBold, rgb(0, 0, 128)});
+    c.textOut(15, 12, utf8ToGbk("商品调拨单"));
+    c.setFont({song, -13});
+    c.setCharSpacing(2);
+    c.textOut(15, 55, utf8ToGbk("调出单位：第一仓库  Qty 120"));
+    c.setCharSpacing(0);
+    c.setTextJustification(40, 3);
+    c.textOut(15, 75, "Justified over three spaces");
+    c.setTextJustification(0, 0);
+    c.setFont({"Arial", -13, fsItalic | fsUnderline});
+    c.textOut(15, 95, "Arial italic, underlined", Rect{15, 95, 120, 120});
+    c.setFont({song, -14, 0, rgb(128, 0, 0), 900});
+    c.textOut(290, 165, utf8ToGbk("竖排文字 up"));
+    c.setPen({clBlack, 1, PenStyle::Solid});
+    c.setBrush(rgb(200, 230, 255));
+    c.rectangle({15, 125, 120, 165});
+}
+
+} // namespace
+
+TEST_F(QtCanvasTest, ReplayingARecordingDrawsTheSamePixels)
+{
+    QImage direct = drawn(320, 180, drawSample);
+
+    auto reference = QtCanvas::createMeasuring();
+    RecordingCanvas recorder(*reference, {320, 180});
+    drawSample(recorder);
+    QImage replayed = drawn(320, 180, [&](Canvas& c) { recorder.recording().replay(c); });
+    EXPECT_TRUE(replayed == direct);
+
+    Recording stored = Recording::deserialize(recorder.recording().serialize());
+    QImage played = drawn(320, 180, [&](Canvas& c) { c.playRecording(stored, {0, 0, 320, 180}); });
+    EXPECT_TRUE(played == direct);
+
+    // Texts found in the recording lie where the ink is.
+    auto texts = recorder.recording().texts();
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(texts[0].text, utf8ToGbk("商品调拨单"));
+    EXPECT_TRUE(inkBounds(direct.copy(texts[0].bounds.left, texts[0].bounds.top,
+                                      texts[0].bounds.width(), texts[0].bounds.height()))
+                    .width() > texts[0].bounds.width() / 2);
+}
+
+TEST_F(QtCanvasTest, SampleDrawingAsPng)
+{
+    // Written for a person to look at: frames, dashes, Chinese text, spacing,
+    // justification, clipping and rotated text.
+    auto canvas = QtCanvas::createOffscreen({320, 180});
+    drawSample(*canvas);
+    std::string path = std::string(NQ_BINARY_DIR) + "/tests/platform/canvas_sample.png";
+    ASSERT_TRUE(canvas->image()->save(QString::fromStdString(path)));
+    QImage back(QString::fromStdString(path));
+    EXPECT_EQ(back.size(), QSize(320, 180));
+    EXPECT_FALSE(inkBounds(back).isEmpty());
+}
+
+TEST_F(QtCanvasTest, BorrowedPainterKeepsItsClipAndState)
+{
+    QImage image = whiteImage(50, 50);
+    QPainter painter(&image);
+    painter.setClipRect(QRect(0, 0, 20, 50));
+    QPen before(QColor(1, 2, 3));
+    painter.setPen(before);
+    {
+        QtCanvas canvas(painter);
+        EXPECT_TRUE(canvas.hasClip());
+        EXPECT_FALSE(canvas.rectVisible({20, 0, 50, 50}));
+        canvas.setBrush(clBlack);
+        canvas.fillRect({0, 0, 50, 50});
+        canvas.setPen({rgb(200, 0, 0), 4, PenStyle::Solid});
+        canvas.line({0, 0}, {10, 10});
+    }
+    EXPECT_EQ(painter.pen().color(), before.color());
+    EXPECT_TRUE(painter.hasClipping());
+    painter.end();
+    EXPECT_EQ(image.pixel(19, 25), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(20, 25), qRgb(255, 255, 255));
+}
+
+TEST_F(QtCanvasTest, PdfPagesKeepTheirTextExtractable)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString file = dir.filePath("canvas.pdf");
+    {
+        QPdfWriter writer(file);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(300);
+        QtCanvas canvas(writer);
+        EXPECT_EQ(canvas.deviceCaps().dpiX, 300);
+        EXPECT_NEAR(canvas.deviceCaps().width, 2480, 2); // 210 mm at 300 dpi
+        canvas.setFont({song, -50});
+        canvas.textOut(100, 100, utf8ToGbk("商品调拨单") + " Transfer");
+        EXPECT_TRUE(canvas.newPage());
+        canvas.textOut(100, 100, utf8ToGbk("第二页"));
+    }
+    QString command = QString("pdftotext -enc UTF-8 '%1' -").arg(file);
+    std::string text;
+    if (FILE* pipe = popen(command.toLocal8Bit().constData(), "r")) {
+        char buffer[512];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            text.append(buffer, n);
+        pclose(pipe);
+    }
+    EXPECT_NE(text.find("商品调拨单"), std::string::npos) << text;
+    EXPECT_NE(text.find("Transfer"), std::string::npos) << text;
+    EXPECT_NE(text.find("第二页"), std::string::npos) << text;
+    EXPECT_NE(text.find('\f'), std::string::npos); // two pages
+}
