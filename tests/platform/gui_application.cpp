@@ -5,11 +5,17 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+namespace {
+
+// Before main, so that whichever test first touches fonts finds the configuration.
+const bool fontsConfigured = !platform::installFontConfiguration().empty();
+
+} // namespace
+
 void ensureGuiApplication()
 {
     if (QCoreApplication::instance())
         return;
-    platform::installFontConfiguration();
     static int argc = 1;
     static char name[] = "test_platform";
     static char* argv[] = {name, nullptr};

@@ -11,7 +11,7 @@ using namespace platform;
 TEST(Fonts, TemplateFamiliesResolveToInstalledFonts)
 {
     ensureGuiApplication();
-    ASSERT_NE(std::getenv("FONTCONFIG_FILE"), nullptr);
+    ASSERT_NE(std::getenv("FONTCONFIG_FILE"), nullptr); // the shipped configuration is found
     struct Case {
         const char* name; // UTF-8
         const char* family;
