@@ -2,6 +2,8 @@
 
 #include "engine/core/engine_state.h"
 #include "engine/core/errors.h"
+#include "engine/model/band.h"
+#include "engine/printer/printer_model.h"
 
 #include <cmath>
 
@@ -19,6 +21,20 @@ int32_t designUnitsToPaper(double units)
     return int32_t(std::nearbyint(units * 10.0 * 5.0 / 18.0));
 }
 
+// Whether the printer settled on the paper code it was asked for.
+bool printerTookPaper(const TnqPrinter& printer, int32_t paperCode)
+{
+    if (printer.PaperCode != paperCode)
+        return false;
+    if (paperCode == kCustomPaperCode)
+        return true;
+    for (int code : printer.PaperCodes) {
+        if (code == paperCode)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TnqPage::TnqPage()
@@ -28,9 +44,8 @@ TnqPage::TnqPage()
 
 TnqPage::TnqPage(int32_t paperCode, int32_t paperWidth, int32_t paperHeight, int32_t paperBin,
                  uint8_t orientation)
-    : PaperCode(paperCode), PaperWidth(paperWidth), PaperHeight(paperHeight),
-      Orientation(orientation), PaperBin(paperBin)
 {
+    ChangePaper(paperCode, paperWidth, paperHeight, paperBin, orientation);
 }
 
 TnqPage::~TnqPage()
@@ -41,10 +56,59 @@ TnqPage::~TnqPage()
 
 void TnqPage::applyDefaultPaper()
 {
-    PaperCode = 9;
-    PaperWidth = 2100;
-    PaperHeight = 2970;
-    Orientation = poPortrait;
+    ChangePaper(defaultPagePaperCode(), 0, 0, -1, poPortrait);
+}
+
+void TnqPage::ChangePaper(int32_t paperCode, int32_t paperWidth, int32_t paperHeight,
+                          int32_t paperBin, uint8_t orientation)
+{
+    TnqPrinter& printer = printerModel();
+    printer.ApplyPaper(paperCode, paperWidth, paperHeight, paperBin, orientation, false);
+    if (!printerTookPaper(printer, paperCode)) {
+        paperBin = -1;
+        printer.ApplyPaper(kCustomPaperCode, paperWidth, paperHeight, paperBin, orientation, false);
+    }
+    PaperCode = printer.PaperCode;
+    PaperWidth = printer.PaperWidth;
+    PaperHeight = printer.PaperHeight;
+    Orientation = printer.Orientation;
+    PaperBin = paperBin == -1 ? 0xFFFF : printer.PaperBin;
+    printer.FillMetrics(PrnInfo);
+}
+
+int32_t TnqPage::leftMargin() const
+{
+    if (!marginsUsed())
+        return 0;
+    return Margins.Left != 0 ? Margins.Left : PrnInfo.OffsetX;
+}
+
+int32_t TnqPage::topMargin() const
+{
+    if (!marginsUsed())
+        return 0;
+    return Margins.Top != 0 ? Margins.Top : PrnInfo.OffsetY;
+}
+
+int32_t TnqPage::rightEdge() const
+{
+    if (!marginsUsed())
+        return PrnInfo.SheetWidth;
+    return Margins.Right != 0 ? PrnInfo.SheetWidth - Margins.Right
+                              : PrnInfo.OffsetX + PrnInfo.AreaWidth;
+}
+
+int32_t TnqPage::bottomEdge() const
+{
+    int32_t edge = PrnInfo.SheetHeight;
+    if (marginsUsed()) {
+        edge = Margins.Bottom != 0 ? PrnInfo.SheetHeight - Margins.Bottom
+                                   : PrnInfo.OffsetY + PrnInfo.AreaHeight;
+    }
+    const TnqBand* pageFooter = Bands[btPageFooter];
+    if (engineState().printing() && pageFooter && pageFooter->View)
+        edge -= pageFooter->Height;
+    return edge;
 }
 
 TnqView& TnqPage::AddObject(std::unique_ptr<TnqView> object)
@@ -148,13 +212,13 @@ Variant TnqPage::GetProperty(std::string_view name)
     else if (n == "SIZE")
         result = Variant(int(PaperCode));
     else if (n == "LEFTMARGIN")
-        result = Variant(int(Margins.Left));
+        result = Variant(int(engineState().printing() ? leftMargin() : Margins.Left));
     else if (n == "TOPMARGIN")
-        result = Variant(int(Margins.Top));
+        result = Variant(int(engineState().printing() ? topMargin() : Margins.Top));
     else if (n == "RIGHTMARGIN")
-        result = Variant(int(Margins.Right));
+        result = Variant(int(engineState().printing() ? rightEdge() : Margins.Right));
     else if (n == "BOTTOMMARGIN")
-        result = Variant(int(Margins.Bottom));
+        result = Variant(int(engineState().printing() ? bottomEdge() : Margins.Bottom));
     else if (n == "ORIENTATION")
         result = Variant(int(Orientation));
     else if (n == "PRINTTOPREVPAGE")

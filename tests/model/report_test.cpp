@@ -1,4 +1,5 @@
 #include "engine/core/errors.h"
+#include "engine/model/band_view.h"
 #include "engine/model/expression_hooks.h"
 #include "engine/model/report.h"
 #include "engine/model/report_dataset.h"
@@ -27,7 +28,7 @@ TEST_F(Reports, NewReportAndPageDefaults)
     EXPECT_EQ(page.PaperWidth, 2100);
     EXPECT_EQ(page.PaperHeight, 2970);
     EXPECT_EQ(page.Orientation, poPortrait);
-    EXPECT_EQ(page.PaperBin, -1);
+    EXPECT_EQ(page.PaperBin, 0xFFFF); // the printer's default bin
     EXPECT_EQ(page.MarginsUsed, 0xFFFF);
     EXPECT_EQ(page.Margins, TnqRect{});
     EXPECT_EQ(page.PageKind, ptReport);
@@ -40,6 +41,73 @@ TEST_F(Reports, NewReportAndPageDefaults)
     EXPECT_EQ(page.Height, 300);
     EXPECT_EQ(page.Position, poScreenCenter);
     EXPECT_TRUE(page.Visible);
+}
+
+TEST_F(Reports, PagesTakeThePaperThePrinterSettlesOn)
+{
+    struct Case {
+        int32_t code, width, height, bin;
+        uint8_t orientation;
+        int32_t settledCode, settledWidth, settledHeight, settledBin;
+        int32_t sheetWidth, sheetHeight;
+    } cases[] = {
+        {9, 0, 0, -1, poPortrait, 9, 2100, 2970, 0xFFFF, 758, 1071},
+        {9, 0, 0, -1, poLandscape, 9, 2970, 2100, 0xFFFF, 1071, 758},
+        {11, 1, 1, -1, poPortrait, 11, 1480, 2100, 0xFFFF, 534, 758},
+        {9, 0, 0, 7, poPortrait, 9, 2100, 2970, 7, 758, 1071},
+        // Codes 48 and 49 are no paper of the virtual printer: a custom size instead.
+        {48, 2000, 1000, 7, poPortrait, 256, 2000, 1000, 0xFFFF, 721, 361},
+        {256, 1500, 1200, -1, poPortrait, 256, 1500, 1200, 0xFFFF, 541, 433},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        TnqPage page(c.code, c.width, c.height, c.bin, c.orientation);
+        EXPECT_EQ(page.PaperCode, c.settledCode);
+        EXPECT_EQ(page.PaperWidth, c.settledWidth);
+        EXPECT_EQ(page.PaperHeight, c.settledHeight);
+        EXPECT_EQ(page.Orientation, c.orientation);
+        EXPECT_EQ(page.PaperBin, c.settledBin);
+        EXPECT_EQ(page.PrnInfo.SheetWidth, c.sheetWidth);
+        EXPECT_EQ(page.PrnInfo.SheetHeight, c.sheetHeight);
+        EXPECT_EQ(page.PrnInfo.OffsetX, 18);
+        EXPECT_EQ(page.PrnInfo.AreaWidth, c.sheetWidth - 36);
+    }
+}
+
+TEST_F(Reports, MarginPropertiesReadThePrintBoundsWhileBuilding)
+{
+    TnqPage page(9, 0, 0, -1, poPortrait); // sheet 758 x 1071, printable from 18 to 740 x 1053
+    page.Margins = {36, 0, 0, 50};
+    struct Case {
+        bool marginsUsed;
+        int left, top, right, bottom;
+    } cases[] = {
+        {true, 36, 18, 740, 1021},
+        {false, 0, 0, 758, 1071},
+    };
+    for (const Case& c : cases) {
+        page.MarginsUsed = c.marginsUsed ? 0xFFFF : 0;
+        engineState().DocumentMode = DocumentModeKind::Designing;
+        EXPECT_EQ(page.GetProperty("LeftMargin").toInteger(), 36);
+        EXPECT_EQ(page.GetProperty("TopMargin").toInteger(), 0);
+        EXPECT_EQ(page.GetProperty("RightMargin").toInteger(), 0);
+        EXPECT_EQ(page.GetProperty("BottomMargin").toInteger(), 50);
+        engineState().DocumentMode = DocumentModeKind::Printing;
+        EXPECT_EQ(page.GetProperty("LEFTMARGIN").toInteger(), c.left);
+        EXPECT_EQ(page.GetProperty("TOPMARGIN").toInteger(), c.top);
+        EXPECT_EQ(page.GetProperty("RIGHTMARGIN").toInteger(), c.right);
+        EXPECT_EQ(page.GetProperty("BOTTOMMARGIN").toInteger(), c.bottom);
+    }
+
+    // A page footer band takes its height off the bottom while a report is built.
+    TnqBandView footerView(btPageFooter);
+    TnqBand footer;
+    footer.View = &footerView;
+    footer.Height = 40;
+    page.Bands[btPageFooter] = &footer;
+    EXPECT_EQ(page.bottomEdge(), 1031);
+    engineState().DocumentMode = DocumentModeKind::Designing;
+    EXPECT_EQ(page.bottomEdge(), 1071);
 }
 
 TEST_F(Reports, ClearFreesPagesAndDictionary)
