@@ -41,6 +41,8 @@ enum class PenStyle : uint8_t { Solid, Dash, Dot, DashDot, DashDotDot };
 
 // A width of 0 or 1 is one device pixel. The dash styles apply to one-pixel pens; a
 // wider pen always draws solid (a wide dotted frame is drawn as several thin lines).
+// Dashes are as long on paper as on a 96 dpi screen. A pen of colour clNone draws
+// nothing, and neither does text in that colour.
 struct Pen {
     Color color = clBlack;
     int width = 1;

@@ -43,22 +43,31 @@ int characterCount(const QString& s)
     return n;
 }
 
-// The widths the device draws one-pixel dashed lines with, in pixels: dash, gap, ...
-QList<qreal> dashPattern(PenStyle style)
+// The dash pattern of one-pixel lines, in pixels of a 96 dpi screen: dash, gap, ...
+// Finer devices stretch it, so a dotted frame still reads as dotted on paper.
+QList<qreal> dashPattern(PenStyle style, int dpi)
 {
+    QList<qreal> pattern;
     switch (style) {
     case PenStyle::Dash:
-        return {18, 6};
+        pattern = {18, 6};
+        break;
     case PenStyle::Dot:
-        return {3, 3};
+        pattern = {3, 3};
+        break;
     case PenStyle::DashDot:
-        return {9, 6, 3, 6};
+        pattern = {9, 6, 3, 6};
+        break;
     case PenStyle::DashDotDot:
-        return {9, 3, 3, 3, 3, 3};
+        pattern = {9, 3, 3, 3, 3, 3};
+        break;
     case PenStyle::Solid:
         break;
     }
-    return {};
+    const double unit = std::max(1.0, dpi / 96.0);
+    for (qreal& length : pattern)
+        length *= unit;
+    return pattern;
 }
 
 bool isDashed(const Pen& pen)
@@ -66,14 +75,14 @@ bool isDashed(const Pen& pen)
     return pen.style != PenStyle::Solid && pen.width <= 1;
 }
 
-QPen toQPen(const Pen& pen, Color color)
+QPen toQPen(const Pen& pen, Color color, int dpi)
 {
     QPen q(toQColor(color));
     q.setWidth(std::max(1, pen.width));
     q.setJoinStyle(Qt::MiterJoin);
     if (isDashed(pen)) {
         q.setCapStyle(Qt::FlatCap);
-        q.setDashPattern(dashPattern(pen.style));
+        q.setDashPattern(dashPattern(pen.style, dpi));
     } else {
         q.setCapStyle(Qt::SquareCap);
     }
@@ -310,6 +319,10 @@ void QtCanvas::textOut(int x, int y, std::string_view text, const std::optional<
     const double cellHeight = d->ascent + d->descent;
     if (backgroundMode() == BackgroundMode::Opaque && brush() != clNone)
         p.fillRect(QRectF(0, 0, width, cellHeight), toQColor(brush()));
+    if (font().color == clNone) {
+        p.restore();
+        return;
+    }
     p.setPen(toQColor(font().color));
     if (oneRun) {
         p.setFont(d->font);
@@ -339,12 +352,15 @@ void QtCanvas::textOut(int x, int y, std::string_view text, const std::optional<
 void QtCanvas::line(Point from, Point to)
 {
     QPainter& p = *d->painter;
+    const int dpi = d->painter->device()->logicalDpiX();
     if (isDashed(pen()) && backgroundMode() == BackgroundMode::Opaque && brush() != clNone) {
         Pen gaps{brush(), 1, PenStyle::Solid};
-        p.setPen(toQPen(gaps, brush()));
+        p.setPen(toQPen(gaps, brush(), dpi));
         p.drawLine(from.x, from.y, to.x, to.y);
     }
-    p.setPen(toQPen(pen(), pen().color));
+    if (pen().color == clNone)
+        return;
+    p.setPen(toQPen(pen(), pen().color, dpi));
     p.drawLine(from.x, from.y, to.x, to.y);
 }
 
@@ -353,8 +369,10 @@ void QtCanvas::rectangle(const Rect& r)
     if (r.isEmpty())
         return;
     fillRect(r);
+    if (pen().color == clNone)
+        return;
     QPainter& p = *d->painter;
-    p.setPen(toQPen(pen(), pen().color));
+    p.setPen(toQPen(pen(), pen().color, d->painter->device()->logicalDpiX()));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(r.left, r.top, r.width() - 1, r.height() - 1));
 }

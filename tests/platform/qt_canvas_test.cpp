@@ -8,10 +8,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace platform;
 
@@ -253,6 +255,33 @@ TEST_F(QtCanvasTest, LinesCoverTheirEndsAndDashesLeaveGaps)
     EXPECT_EQ(inkBounds(image.copy(0, 30, 100, 30)).height(), 3);
 }
 
+TEST_F(QtCanvasTest, DashesKeepTheirLengthOnFinerDevices)
+{
+    auto canvas = QtCanvas::createOffscreen({100, 10}, 192);
+    canvas->setPen({clBlack, 1, PenStyle::Dot});
+    canvas->line({0, 5}, {59, 5});
+    const QImage& image = *canvas->image();
+    int dots = 0;
+    for (int x = 0; x < 60; ++x)
+        dots += isInk(image.pixel(x, 5));
+    EXPECT_EQ(dots, 30);
+    EXPECT_TRUE(isInk(image.pixel(5, 5)));
+    EXPECT_FALSE(isInk(image.pixel(6, 5))); // six on, six off at twice the resolution
+}
+
+TEST_F(QtCanvasTest, PensAndTextOfNoColourDrawNothing)
+{
+    QImage image = drawn(60, 40, [](Canvas& c) {
+        c.setPen({clNone, 2, PenStyle::Solid});
+        c.setBrush(clNone);
+        c.line({0, 0}, {50, 30});
+        c.rectangle({5, 5, 50, 30});
+        c.setFont({"Arial", -16, 0, clNone});
+        c.textOut(5, 5, "None");
+    });
+    EXPECT_TRUE(inkBounds(image).isEmpty());
+}
+
 TEST_F(QtCanvasTest, OpaqueDashedLinesFillTheirGapsWithTheBrush)
 {
     QImage image = drawn(40, 10, [](Canvas& c) {
@@ -407,32 +436,46 @@ TEST_F(QtCanvasTest, BorrowedPainterKeepsItsClipAndState)
 
 TEST_F(QtCanvasTest, PdfPagesKeepTheirTextExtractable)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QString file = dir.filePath("canvas.pdf");
-    {
-        QPdfWriter writer(file);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setResolution(300);
-        QtCanvas canvas(writer);
-        EXPECT_EQ(canvas.deviceCaps().dpiX, 300);
-        EXPECT_NEAR(canvas.deviceCaps().width, 2480, 2); // 210 mm at 300 dpi
-        canvas.setFont({song, -50});
-        canvas.textOut(100, 100, utf8ToGbk("商品调拨单") + " Transfer");
-        EXPECT_TRUE(canvas.newPage());
-        canvas.textOut(100, 100, utf8ToGbk("第二页"));
+    // Both ways a PDF is made: the PDF writer, and a printer printing to a file.
+    for (bool viaPrinter : {false, true}) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QString file = dir.filePath("canvas.pdf");
+        {
+            std::unique_ptr<QPagedPaintDevice> device;
+            if (viaPrinter) {
+                auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+                printer->setOutputFormat(QPrinter::PdfFormat);
+                printer->setOutputFileName(file);
+                printer->setFullPage(true);
+                printer->setResolution(300);
+                device = std::move(printer);
+            } else {
+                auto writer = std::make_unique<QPdfWriter>(file);
+                writer->setResolution(300);
+                device = std::move(writer);
+            }
+            device->setPageSize(QPageSize(QPageSize::A4));
+            device->setPageMargins(QMarginsF(0, 0, 0, 0));
+            QtCanvas canvas(*device);
+            EXPECT_EQ(canvas.deviceCaps().dpiX, 300);
+            EXPECT_NEAR(canvas.deviceCaps().width, 2480, 2); // 210 mm at 300 dpi
+            canvas.setFont({song, -50});
+            canvas.textOut(100, 100, utf8ToGbk("商品调拨单") + " Transfer");
+            EXPECT_TRUE(canvas.newPage());
+            canvas.textOut(100, 100, utf8ToGbk("第二页"));
+        }
+        QString command = QString("pdftotext -enc UTF-8 '%1' -").arg(file);
+        std::string text;
+        if (FILE* pipe = popen(command.toLocal8Bit().constData(), "r")) {
+            char buffer[512];
+            while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+                text.append(buffer, n);
+            pclose(pipe);
+        }
+        EXPECT_NE(text.find("商品调拨单"), std::string::npos) << text;
+        EXPECT_NE(text.find("Transfer"), std::string::npos) << text;
+        EXPECT_NE(text.find("第二页"), std::string::npos) << text;
+        EXPECT_NE(text.find('\f'), std::string::npos); // two pages
     }
-    QString command = QString("pdftotext -enc UTF-8 '%1' -").arg(file);
-    std::string text;
-    if (FILE* pipe = popen(command.toLocal8Bit().constData(), "r")) {
-        char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            text.append(buffer, n);
-        pclose(pipe);
-    }
-    EXPECT_NE(text.find("商品调拨单"), std::string::npos) << text;
-    EXPECT_NE(text.find("Transfer"), std::string::npos) << text;
-    EXPECT_NE(text.find("第二页"), std::string::npos) << text;
-    EXPECT_NE(text.find('\f'), std::string::npos); // two pages
 }
