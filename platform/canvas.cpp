@@ -3,6 +3,7 @@
 #include "engine/core/gbk_text.h"
 #include "platform/recording_canvas.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace platform {
