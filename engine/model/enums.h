@@ -101,25 +101,11 @@ inline constexpr uint16_t nqrfDontSize = 16;
 inline constexpr uint16_t nqrfDontMove = 32;
 inline constexpr uint16_t nqrfDontDelete = 64;
 
-// Font style as templates store it and scripts see it.
+// Font style as templates store it, scripts see it and the canvas takes it.
 inline constexpr int fsItalic = 1;
 inline constexpr int fsBold = 2;
 inline constexpr int fsUnderline = 4;
 inline constexpr int fsStrikeOut = 8;
-
-// The platform's font style set has bold and italic the other way round.
-inline constexpr int fsPlatformBold = 1;
-inline constexpr int fsPlatformItalic = 2;
-
-// Converts between the stored style bits and the platform's (bits 0 and 1 swapped).
-inline int platformFontStyle(int storedStyle)
-{
-    return (storedStyle & ~3) | ((storedStyle & 1) << 1) | ((storedStyle & 2) >> 1);
-}
-inline int storedFontStyle(int platformStyle)
-{
-    return platformFontStyle(platformStyle);
-}
 
 // Band types, kept in the low 7 bits of a band object's FrameTyp.
 enum TnqBandType : uint8_t {

@@ -114,25 +114,6 @@ TEST_F(Objects, BandTypeCaptions)
     EXPECT_EQ(bandTypeCaption(99), text(TextId::BandNone));
 }
 
-TEST_F(Objects, FontStyleBitsSwapBoldAndItalicForThePlatform)
-{
-    struct Case {
-        int stored;
-        int platform;
-    } cases[] = {
-        {0, 0},
-        {fsItalic, fsPlatformItalic},
-        {fsBold, fsPlatformBold},
-        {fsBold | fsItalic, 3},
-        {fsUnderline | fsStrikeOut, 12},
-        {fsItalic | fsStrikeOut, fsPlatformItalic | 8},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(platformFontStyle(c.stored), c.platform) << c.stored;
-        EXPECT_EQ(storedFontStyle(c.platform), c.stored) << c.platform;
-    }
-}
-
 TEST_F(Objects, NamesAreStemPlusTheSmallestFreeNumber)
 {
     TnqReport report;
