@@ -67,6 +67,12 @@ double encodeTime(int hour, int minute, int second, int millisecond)
     return (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond) / 86400000.0;
 }
 
+bool isValidDateTime(double dateTime)
+{
+    // 0001-01-01 is day -693593, 9999-12-31 is day 2958465.
+    return dateTime > -693594.0 && dateTime < 2958466.0;
+}
+
 CivilDate decodeDate(double dateTime)
 {
     return civilFromDays(static_cast<int64_t>(std::trunc(dateTime)) + kEpochOffset);

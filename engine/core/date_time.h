@@ -28,6 +28,8 @@ int32_t encodeDate(int year, int month, int day);
 std::optional<int32_t> tryEncodeDate(int year, int month, int day);
 double encodeTime(int hour, int minute, int second, int millisecond = 0);
 
+// Within the years 1 to 9999 (and not a NaN); only such values can be decoded.
+bool isValidDateTime(double dateTime);
 CivilDate decodeDate(double dateTime);
 TimeOfDay decodeTime(double dateTime);
 // 1 = Sunday ... 7 = Saturday.

@@ -28,6 +28,11 @@ struct EngineState {
     int TotalPages = 0;
     int CurY = 0;
 
+    // Aggregate calls are being registered with their data bands, not evaluated.
+    bool PreparingAggregates = false;
+    // Blank rows are appended to a data band: only brackets with "#" are evaluated.
+    bool FillingBlankRows = false;
+
     // Every object created gets the next number.
     int32_t LastObjectId = 0;
 

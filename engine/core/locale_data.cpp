@@ -26,6 +26,7 @@ LocaleData LocaleData::chinesePrc()
     l.timeAmString = utf8ToGbk("上午");
     l.timePmString = utf8ToGbk("下午");
     l.currencyString = utf8ToGbk("￥");
+    l.eraName = utf8ToGbk("公元");
     static const char* const digits[12] = {"一", "二", "三", "四", "五", "六",
                                            "七", "八", "九", "十", "十一", "十二"};
     for (int m = 0; m < 12; ++m) {

@@ -20,6 +20,7 @@ struct LocaleData {
     std::string timeAmString;    // "上午"
     std::string timePmString;    // "下午"
     std::string currencyString;  // "￥"
+    std::string eraName;         // "公元"
     std::array<std::string, 12> shortMonthNames;
     std::array<std::string, 12> longMonthNames;
     std::array<std::string, 7> shortDayNames; // Sunday first

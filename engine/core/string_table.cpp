@@ -63,6 +63,20 @@ constexpr std::pair<TextId, const char*> kTexts[] = {
     {TextId::ExpressionTooDeep, "Expression nested too deeply"},
     {TextId::UnclosedBracket, "Bracket \"[\" not closed"},
     {TextId::SymbolNotDefined, "符号没定义"},
+
+    {TextId::DatePattern0, "yy.mm.dd"},
+    {TextId::DatePattern1, "yyyy.mm.dd"},
+    {TextId::DatePattern2, "yyyy''年''mm''月''dd''日''"},
+    {TextId::DatePattern3, "yyyy''年''mm''月''dd''日''"},
+    {TextId::TimePattern0, "hh:nn:ss"},
+    {TextId::TimePattern1, "h:nn:ss"},
+    {TextId::TimePattern2, "hh:nn"},
+    {TextId::TimePattern3, "h:nn"},
+    {TextId::BooleanPattern0, "0;1"},
+    {TextId::BooleanPattern1, "否;是"},
+    {TextId::BooleanPattern2, "_;x"},
+    {TextId::BooleanPattern3, "假;真"},
+    {TextId::FormatTooLong, "Format string too long"},
 };
 
 constexpr size_t kCount = static_cast<size_t>(TextId::Count);

@@ -68,6 +68,21 @@ enum class TextId : int {
     UnclosedBracket,
     SymbolNotDefined,       // "符号没定义"
 
+    // Display formats: the predefined date, time and boolean layouts (kinds 0-3)
+    DatePattern0,
+    DatePattern1,
+    DatePattern2,
+    DatePattern3,
+    TimePattern0,
+    TimePattern1,
+    TimePattern2,
+    TimePattern3,
+    BooleanPattern0,
+    BooleanPattern1,
+    BooleanPattern2,
+    BooleanPattern3,
+    FormatTooLong,
+
     Count
 };
 

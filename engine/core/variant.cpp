@@ -111,7 +111,10 @@ std::string Variant::toText() const
     case VariantKind::Boolean: return u_.b ? "-1" : "0";
     case VariantKind::Float: return formatGeneralFloat(u_.d, userLocale());
     case VariantKind::Currency: return formatCurrencyPlain(Currency{u_.c}, userLocale());
-    case VariantKind::DateTime: return formatDateTimeDefault(u_.d, userLocale());
+    case VariantKind::DateTime:
+        if (!isValidDateTime(u_.d))
+            conversionFailed();
+        return formatDateTimeDefault(u_.d, userLocale());
     case VariantKind::Null: break;
     }
     conversionFailed();

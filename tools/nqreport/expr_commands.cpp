@@ -2,9 +2,13 @@
 
 #include "engine/core/errors.h"
 #include "engine/core/string_table.h"
+#include "engine/expr/display_format.h"
 #include "engine/expr/expr_globals.h"
+#include "engine/expr/text_expansion.h"
 #include "tools/nqreport/cli_text.h"
 
+#include <climits>
+#include <cstdint>
 #include <iostream>
 #include <optional>
 
@@ -28,16 +32,50 @@ struct ExpressionOptions {
     nq::TnqVariables variables; // name -> expression text
     std::vector<Definition> globals;
     std::string expression;
+    nq::ObjectFormat format;
 };
 
-// Reads [--var NAME=EXPR]... [--global NAME=VALUE]... TEXT; false on a usage error.
-bool readOptions(const Arguments& args, ExpressionOptions& options, bool allowGlobals)
+bool readInteger(const std::string& text, int32_t& value)
+{
+    try {
+        size_t used = 0;
+        long long v = std::stoll(text, &used, 0);
+        if (used != text.size() || v < INT32_MIN || v > UINT32_MAX)
+            return false;
+        value = int32_t(uint32_t(v));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+enum class Allowed { Globals, Formats };
+
+// Reads [--var NAME=EXPR]... and the options of the command, then TEXT; false on a
+// usage error.
+bool readOptions(const Arguments& args, ExpressionOptions& options, Allowed allowed)
 {
     bool haveText = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (allowed == Allowed::Formats) {
+            if (a == "--hide-zeros") {
+                options.format.HideZeros = true;
+                continue;
+            }
+            if (a == "--format" || a == "--pattern") {
+                if (i + 1 == args.size())
+                    return false;
+                const std::string& value = args[++i];
+                if (a == "--pattern")
+                    options.format.FormatString = fromTerminal(value);
+                else if (!readInteger(value, options.format.FormatCode))
+                    return false;
+                continue;
+            }
+        }
         bool isVar = a == "--var";
-        bool isGlobal = allowGlobals && a == "--global";
+        bool isGlobal = allowed == Allowed::Globals && a == "--global";
         if (isVar || isGlobal) {
             if (i + 1 == args.size())
                 return false;
@@ -91,7 +129,7 @@ void pointParserAt(const nq::TnqVariables& variables)
 int runEval(const Arguments& args)
 {
     ExpressionOptions options;
-    if (!readOptions(args, options, true)) {
+    if (!readOptions(args, options, Allowed::Globals)) {
         std::cerr << "usage: nqreport eval [--var NAME=EXPR]... [--global NAME=VALUE]... EXPR\n";
         return 2;
     }
@@ -102,6 +140,28 @@ int runEval(const Arguments& args)
             g.GlobalVariables.SetVariable(d.name, g.Parser.Calc(d.text));
         g.EvaluatingName.clear();
         printValueLine(g.Parser.Calc(options.expression));
+        return 0;
+    } catch (const std::exception& e) {
+        std::cout << "error\t" << toTerminal(e.what()) << '\n';
+        return 1;
+    }
+}
+
+int runExpand(const Arguments& args)
+{
+    ExpressionOptions options;
+    if (!readOptions(args, options, Allowed::Formats)) {
+        std::cerr << "usage: nqreport expand [--var NAME=EXPR]... [--format CODE] [--pattern TEXT] "
+                     "[--hide-zeros] LINE\n";
+        return 2;
+    }
+    nq::TnqGlobals& g = nq::exprGlobals();
+    pointParserAt(options.variables);
+    try {
+        std::string line = options.expression;
+        nq::ExpandBrackets([&g](const std::string& name, nq::Variant& value) { g.Parser.OnGetValue(name, value); },
+                           options.format, line);
+        std::cout << toTerminal(line) << '\n';
         return 0;
     } catch (const std::exception& e) {
         std::cout << "error\t" << toTerminal(e.what()) << '\n';

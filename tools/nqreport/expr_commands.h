@@ -6,5 +6,6 @@
 namespace nqreport {
 
 int runEval(const Arguments& args);
+int runExpand(const Arguments& args);
 
 } // namespace nqreport

@@ -16,6 +16,7 @@ const std::vector<Command>& commands()
 {
     static const std::vector<Command> list = {
         {"eval", "eval [--var NAME=EXPR]... [--global NAME=VALUE]... EXPR", runEval},
+        {"expand", "expand [--var NAME=EXPR]... [--format CODE] [--pattern TEXT] [--hide-zeros] LINE", runExpand},
     };
     return list;
 }
