@@ -1,0 +1,49 @@
+#pragma once
+// A connection to an SQL database: the embedded SQLite file or a PostgreSQL server.
+// Statements take positional parameters written $1, $2, ... in both; values never
+// become part of the SQL text. Texts cross this boundary as GBK on our side and UTF-8
+// on the database's.
+
+#include "engine/core/variant.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class SqlColumnType { Unknown, Integer, Float, Text, Boolean, DateTime, Blob };
+
+struct SqlResult {
+    std::vector<std::string> columns;
+    // What the database declares for each column (SQLite: what the values were).
+    std::vector<SqlColumnType> types;
+    // Integers, floats, GBK texts, booleans, date-times; blobs as byte strings; nulls.
+    std::vector<std::vector<nq::Variant>> rows;
+};
+
+class SqlDatabase {
+public:
+    virtual ~SqlDatabase() = default;
+    virtual SqlResult query(std::string_view sql, const std::vector<nq::Variant>& params = {}) = 0;
+    // Several statements without parameters, as a schema or data file holds them.
+    virtual void executeScript(std::string_view sql) = 0;
+};
+
+// Opens an SQLite database file; read-only unless asked otherwise. A missing file is
+// an error even when writable, unless `create` is set.
+std::unique_ptr<SqlDatabase> openSqliteDatabase(const std::string& path, bool writable = false,
+                                                bool create = false);
+
+// Connects to PostgreSQL on `host`. Port, user, database and password come from the
+// standard client environment (PGPORT, PGUSER, PGDATABASE, PGPASSFILE, ...) and the
+// password file; the database defaults to "velmo" when PGDATABASE is not set.
+std::unique_ptr<SqlDatabase> openPostgresDatabase(const std::string& host);
+
+// "yyyy-mm-dd", optionally followed by " hh:mm:ss" or "Thh:mm:ss" (with optional
+// fractional seconds): the date-time as days since 1899-12-30.
+std::optional<double> parseIsoDateTime(std::string_view text);
+
+} // namespace platform
