@@ -8,5 +8,7 @@ scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
+# The server tests start their own PostgreSQL; here they must not be skipped.
+export NQ_REQUIRE_POSTGRES=1
 ctest --test-dir build --output-on-failure -j2
 scripts/fuzz.sh "${FUZZ_SECONDS:-60}"

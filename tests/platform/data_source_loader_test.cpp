@@ -14,12 +14,23 @@ using namespace platform;
 
 namespace {
 
+std::filesystem::path tempFolder()
+{
+    return std::filesystem::temp_directory_path() / ("nq_loader_" + std::to_string(::getpid()));
+}
+
 std::filesystem::path tempFile(const std::string& name)
 {
-    auto dir = std::filesystem::temp_directory_path() / ("nq_loader_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir / name;
+    std::filesystem::create_directories(tempFolder());
+    return tempFolder() / name;
 }
+
+// Removes the test files when the program ends.
+class TempFolderCleanup : public ::testing::Environment {
+public:
+    void TearDown() override { std::filesystem::remove_all(tempFolder()); }
+};
+const auto* const cleanup = ::testing::AddGlobalTestEnvironment(new TempFolderCleanup);
 
 } // namespace
 
