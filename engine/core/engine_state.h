@@ -27,9 +27,17 @@ struct EngineState {
     int PageNo = 0;
     int TotalPages = 0;
     int CurY = 0;
+    int CurBottomY = 0;  // lowest position bands may reach on the active page
+    int ColPos = 1;      // cross-tab column number (COLUMN#)
+    int CurPos = 1;      // running record number (CURRENT#)
+    double RunDate = 0;  // DATE and TIME: taken once when a run starts
+    double RunTime = 0;
+    bool FinalPass = false; // the outer report is in its final pass (FINALPASS)
 
-    // Aggregate calls are being registered with their data bands, not evaluated.
+    // Aggregate calls are being registered with their data bands, not evaluated;
+    // AggregateBand is the data band being prepared.
     bool PreparingAggregates = false;
+    TnqBand* AggregateBand = nullptr;
     // Blank rows are appended to a data band: only brackets with "#" are evaluated.
     bool FillingBlankRows = false;
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/variant.h"
 #include "engine/expr/parser.h"
-#include "engine/expr/variables.h"
+#include "engine/core/variables.h"
 
 #include <string>
 

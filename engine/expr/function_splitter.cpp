@@ -1,7 +1,7 @@
 #include "engine/expr/function_splitter.h"
 
 #include "engine/expr/messages.h"
-#include "engine/expr/variables.h"
+#include "engine/core/variables.h"
 
 #include <algorithm>
 

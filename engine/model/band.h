@@ -3,15 +3,19 @@
 // Only what report objects reach through their named properties is declared here; the
 // band engine owns the rest of its life.
 
+#include "engine/core/variables.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace nq {
 
 class TnqPage;
 class TnqBandView;
 class TnqDataset;
+class TnqView;
 
 class TnqBand {
 public:
@@ -26,6 +30,19 @@ public:
     bool Visible = true;
     TnqDataset* DataSet = nullptr;
     std::string GroupCondition; // the parser's postfix form
+
+    // What expressions, scripts and aggregate calls read and change while the band prints.
+    uint8_t BandType = 22;                // the band type code (none until set up)
+    TnqBand* Prev = nullptr;              // previous band in the chain of its type
+    std::vector<TnqView*> Objects;        // the objects the band prints
+    int32_t LineNo = 0;                   // LINE#
+    int32_t LineThroughNo = 0;            // LINETHROUGH#
+    TnqBand* AggregateSource = nullptr;   // data band whose accumulators this band shows
+    TnqVariables Values;                  // aggregate key -> accumulator (data bands)
+    int32_t AggregatedCount = 0;          // records aggregated since the last reset
+    int32_t NewPageRequests = 0;          // NEWPAGE calls of the band's script in this print
+    int32_t NewColumnRequests = 0;        // NEWCOLUMN calls
+    bool CurYAssigned = false;            // the script set CURY after asking for either
 };
 
 // What band properties ask of the band engine while a report is built; the engine

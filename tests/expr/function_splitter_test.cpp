@@ -1,6 +1,6 @@
 #include "engine/core/errors.h"
 #include "engine/expr/function_splitter.h"
-#include "engine/expr/variables.h"
+#include "engine/core/variables.h"
 
 #include <gtest/gtest.h>
 

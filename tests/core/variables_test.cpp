@@ -1,11 +1,15 @@
-#include "describe.h"
-#include "engine/expr/variables.h"
+#include "engine/core/variables.h"
 
 #include <gtest/gtest.h>
 
 using namespace nq;
 
 namespace {
+
+std::string describe(const Variant& v)
+{
+    return std::string(variantKindName(v.kind())) + " " + (v.isNull() ? std::string() : v.toText());
+}
 
 std::string names(const TnqVariables& v)
 {

@@ -1,4 +1,4 @@
-#include "engine/expr/variables.h"
+#include "engine/core/variables.h"
 
 #include "engine/core/gbk_text.h"
 
