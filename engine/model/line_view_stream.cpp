@@ -3,8 +3,9 @@
 
 namespace nq {
 
-void TnqLineView::LoadFromStream(ByteReader&) {}
+// A line stores nothing beyond the data every object has.
+void TnqLineView::LoadFromStream(ByteReader& stream) { TnqView::LoadFromStream(stream); }
 
-void TnqLineView::SaveToStream(ByteWriter&) {}
+void TnqLineView::SaveToStream(ByteWriter& stream) { TnqView::SaveToStream(stream); }
 
 } // namespace nq

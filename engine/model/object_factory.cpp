@@ -25,6 +25,7 @@ std::unique_ptr<TnqView> createAddIn(std::string_view className)
     if (!view)
         throw Error("Add-in class " + entry->ClassName + " created no object");
     view->ObjectType = otAddIn;
+    view->ClassName = entry->ClassName;
     return view;
 }
 

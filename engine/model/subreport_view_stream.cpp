@@ -3,8 +3,16 @@
 
 namespace nq {
 
-void TnqSubReportView::LoadFromStream(ByteReader&) {}
+void TnqSubReportView::LoadFromStream(ByteReader& stream)
+{
+    TnqView::LoadFromStream(stream);
+    SubPageIndex = stream.readI32();
+}
 
-void TnqSubReportView::SaveToStream(ByteWriter&) {}
+void TnqSubReportView::SaveToStream(ByteWriter& stream)
+{
+    TnqView::SaveToStream(stream);
+    stream.writeI32(SubPageIndex);
+}
 
 } // namespace nq

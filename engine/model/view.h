@@ -50,6 +50,7 @@ public:
     bool PrinterOutput = false;
     std::string Name;
     uint8_t ObjectType = 0;
+    std::string ClassName; // an add-in object's class, as its record names it
     uint8_t RecordVersionMajor = 2;
     uint8_t RecordVersionMinor = 0;
     double DrawScaleX = 1.0;
