@@ -32,7 +32,9 @@ public:
     void Move(int from, int to);
     int IndexOf(const TnqPage& page) const;
 
-    void LoadFromStream(ByteReader& stream);
+    // Reads one page record into a new last page; the printer model settles its paper
+    // unless `asStored`.
+    void LoadFromStream(ByteReader& stream, bool asStored = false);
     void SaveToStream(ByteWriter& stream);
 
     auto begin() const { return pages_.begin(); }

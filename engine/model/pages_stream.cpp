@@ -52,7 +52,7 @@ void writePageRecord(const TnqPage& page, ByteWriter& stream)
 } // namespace
 
 // Reads one page record (after its 255 marker) into a new page at the end of the list.
-void TnqPages::LoadFromStream(ByteReader& stream)
+void TnqPages::LoadFromStream(ByteReader& stream, bool asStored)
 {
     const int version = readingVersion();
     TnqPage& page = Add();
@@ -91,7 +91,15 @@ void TnqPages::LoadFromStream(ByteReader& stream)
     }
     if (current)
         page.Script = stream.readStringList(version);
-    page.ChangePaper(paperCode, paperWidth, paperHeight, paperBin, orientation);
+    if (asStored) {
+        page.PaperCode = paperCode;
+        page.PaperWidth = paperWidth;
+        page.PaperHeight = paperHeight;
+        page.PaperBin = paperBin;
+        page.Orientation = orientation;
+    } else {
+        page.ChangePaper(paperCode, paperWidth, paperHeight, paperBin, orientation);
+    }
 }
 
 void TnqPages::SaveToStream(ByteWriter& stream)

@@ -39,7 +39,10 @@ void showError(const std::string& message)
 
 class TemplateReader {
 public:
-    TemplateReader(TnqReport& report, ByteReader& stream) : report_(report), stream_(stream) {}
+    TemplateReader(TnqReport& report, ByteReader& stream, bool asStored)
+        : report_(report), stream_(stream), asStored_(asStored)
+    {
+    }
 
     void read()
     {
@@ -91,7 +94,7 @@ private:
         std::string printer = stream_.readString(version());
         if (printer == kVirtualPrinterMark)
             printer = text(TextId::VirtualPrinter);
-        if (!report_.UseDefaultPrinter) {
+        if (!report_.UseDefaultPrinter && !asStored_) {
             TnqPrinter& model = printerModel();
             for (size_t i = 0; i < model.PrinterNames.size(); ++i)
                 if (model.PrinterNames[i] == printer) {
@@ -107,7 +110,7 @@ private:
         while (!stream_.atEnd()) {
             const uint8_t marker = stream_.readByte();
             if (marker == kPageMarker) {
-                report_.Pages.LoadFromStream(stream_);
+                report_.Pages.LoadFromStream(stream_, asStored_);
             } else if (marker == kDictionaryMarker) {
                 readDictionary(report_.Dictionary, stream_, report_.owner());
             } else if (marker == kExternalDataMarker) {
@@ -175,6 +178,7 @@ private:
 
     TnqReport& report_;
     ByteReader& stream_;
+    bool asStored_;
 };
 
 bool fileExists(const std::string& path)
@@ -225,6 +229,11 @@ void writeTemplate(TnqReport& report, ByteWriter& stream, const std::string& pri
     writeDictionary(report.Dictionary, stream);
 }
 
+void loadTemplateAsStored(TnqReport& report, ByteReader& stream)
+{
+    TemplateReader(report, stream, true).read();
+}
+
 void writeReportForm(TnqReport& report, ByteWriter& stream)
 {
     stream.writeI32(kTemplateVersion);
@@ -251,7 +260,7 @@ void readReportForm(TnqReport& report, ByteReader& stream)
 void TnqReport::LoadFromStream(ByteReader& stream)
 {
     printerModel(); // templates are read only once the printer model is up
-    TemplateReader(*this, stream).read();
+    TemplateReader(*this, stream, false).read();
 }
 
 void TnqReport::SaveToStream(ByteWriter& stream) { writeTemplate(*this, stream, selectedPrinterName()); }

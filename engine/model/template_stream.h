@@ -20,6 +20,10 @@ std::string selectedPrinterName();
 // name is stored as the one byte 0x01).
 void writeTemplate(TnqReport& report, ByteWriter& stream, const std::string& printerName);
 
+// Reads a template keeping every stored value, without asking the printer model for the
+// pages' paper: for tools that convert template files, not for printing.
+void loadTemplateAsStored(TnqReport& report, ByteReader& stream);
+
 // The "ReportForm" resource property: the version, then the template only when the
 // report keeps it in its form.
 void writeReportForm(TnqReport& report, ByteWriter& stream);
