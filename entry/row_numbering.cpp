@@ -12,7 +12,10 @@ double floatOf(const platform::DbDataSet& ds, int field)
 }
 
 // Pages a document of `count` rows fills: 16 rows give 2 pages, 17 give 3.
-int pageCount(int count) { return count / kRowsPerPage + (count % kRowsPerPage != 0 ? 1 : 0); }
+int pageCount(int count)
+{
+    return count / kRowsPerPage + (count % kRowsPerPage != 0 ? 1 : 0);
+}
 
 } // namespace
 

@@ -26,7 +26,10 @@ bool isNumericType(FieldType t)
     return t == FieldType::Integer || t == FieldType::Float || t == FieldType::Currency;
 }
 
-bool isTextType(FieldType t) { return t == FieldType::String || t == FieldType::Memo; }
+bool isTextType(FieldType t)
+{
+    return t == FieldType::String || t == FieldType::Memo;
+}
 
 // A packet column can fill a field when both hold the same kind of value.
 bool compatible(FieldType field, FieldType column)
@@ -51,12 +54,18 @@ nq::Variant fieldValue(const FieldDef& field, const nq::Variant& value)
         case FieldType::String:
             return field.size > 0 ? nq::Variant(cutToBytes(value.toText(), size_t(field.size)))
                                   : nq::Variant(value.toText());
-        case FieldType::Integer: return nq::Variant(value.toInteger());
-        case FieldType::Float: return nq::Variant(value.toFloat());
-        case FieldType::Currency: return nq::Variant(value.toCurrency());
-        case FieldType::Boolean: return nq::Variant(value.toBoolean());
-        case FieldType::DateTime: return nq::Variant::dateTime(value.toDateTime());
-        case FieldType::Unknown: return value;
+        case FieldType::Integer:
+            return nq::Variant(value.toInteger());
+        case FieldType::Float:
+            return nq::Variant(value.toFloat());
+        case FieldType::Currency:
+            return nq::Variant(value.toCurrency());
+        case FieldType::Boolean:
+            return nq::Variant(value.toBoolean());
+        case FieldType::DateTime:
+            return nq::Variant::dateTime(value.toDateTime());
+        case FieldType::Unknown:
+            return value;
         default: // the binary kinds and memos hold bytes
             return nq::Variant(value.toText());
         }
@@ -65,7 +74,9 @@ nq::Variant fieldValue(const FieldDef& field, const nq::Variant& value)
     }
 }
 
-ClientDataSet::ClientDataSet(Component* owner, std::string name) : DbDataSet(owner, std::move(name)) {}
+ClientDataSet::ClientDataSet(Component* owner, std::string name) : DbDataSet(owner, std::move(name))
+{
+}
 
 ClientDataSet::~ClientDataSet() = default;
 
@@ -264,11 +275,20 @@ void ClientDataSet::prior()
     }
 }
 
-bool ClientDataSet::eof() const { return !active_ || eof_; }
+bool ClientDataSet::eof() const
+{
+    return !active_ || eof_;
+}
 
-bool ClientDataSet::bof() const { return !active_ || bof_; }
+bool ClientDataSet::bof() const
+{
+    return !active_ || bof_;
+}
 
-int ClientDataSet::recNo() const { return active_ && !rows_.empty() ? int(pos_) : -1; }
+int ClientDataSet::recNo() const
+{
+    return active_ && !rows_.empty() ? int(pos_) : -1;
+}
 
 const ClientDataSet::Row* ClientDataSet::currentRow() const
 {

@@ -119,10 +119,14 @@ nq::Variant readCell(const std::string& s, FieldType type)
     if (s.empty())
         return nq::Variant::null();
     switch (type) {
-    case FieldType::Integer: return nq::Variant(*parseInteger(s));
-    case FieldType::Float: return nq::Variant(*parseFloat(s));
-    case FieldType::DateTime: return nq::Variant::dateTime(*parseIsoDateTime(s));
-    default: return nq::Variant(s);
+    case FieldType::Integer:
+        return nq::Variant(*parseInteger(s));
+    case FieldType::Float:
+        return nq::Variant(*parseFloat(s));
+    case FieldType::DateTime:
+        return nq::Variant::dateTime(*parseIsoDateTime(s));
+    default:
+        return nq::Variant(s);
     }
 }
 
@@ -193,11 +197,21 @@ DataPacket readSqliteQuery(const std::string& path, std::string_view query)
     for (size_t c = 0; c < result.columns.size(); ++c) {
         FieldType type = FieldType::String;
         switch (result.types[c]) {
-        case SqlColumnType::Integer: type = FieldType::Integer; break;
-        case SqlColumnType::Float: type = FieldType::Float; break;
-        case SqlColumnType::Boolean: type = FieldType::Boolean; break;
-        case SqlColumnType::DateTime: type = FieldType::DateTime; break;
-        case SqlColumnType::Blob: type = FieldType::Blob; break;
+        case SqlColumnType::Integer:
+            type = FieldType::Integer;
+            break;
+        case SqlColumnType::Float:
+            type = FieldType::Float;
+            break;
+        case SqlColumnType::Boolean:
+            type = FieldType::Boolean;
+            break;
+        case SqlColumnType::DateTime:
+            type = FieldType::DateTime;
+            break;
+        case SqlColumnType::Blob:
+            type = FieldType::Blob;
+            break;
         case SqlColumnType::Text: {
             // Texts that are all dates are dates.
             bool dates = true;
@@ -207,7 +221,8 @@ DataPacket readSqliteQuery(const std::string& path, std::string_view query)
             type = dates ? FieldType::DateTime : FieldType::String;
             break;
         }
-        case SqlColumnType::Unknown: break;
+        case SqlColumnType::Unknown:
+            break;
         }
         packet.fields.push_back(FieldDef{result.columns[c], type});
     }

@@ -13,28 +13,44 @@ bool isBlobType(FieldType type)
     case FieldType::FmtMemo:
     case FieldType::ParadoxOle:
     case FieldType::DBaseOle:
-    case FieldType::TypedBinary: return true;
-    default: return false;
+    case FieldType::TypedBinary:
+        return true;
+    default:
+        return false;
     }
 }
 
 const char* fieldTypeName(FieldType type)
 {
     switch (type) {
-    case FieldType::Unknown: return "unknown";
-    case FieldType::String: return "string";
-    case FieldType::Integer: return "integer";
-    case FieldType::Float: return "float";
-    case FieldType::Currency: return "currency";
-    case FieldType::Boolean: return "boolean";
-    case FieldType::DateTime: return "datetime";
-    case FieldType::Blob: return "blob";
-    case FieldType::Memo: return "memo";
-    case FieldType::Graphic: return "graphic";
-    case FieldType::FmtMemo: return "fmtmemo";
-    case FieldType::ParadoxOle: return "paradoxole";
-    case FieldType::DBaseOle: return "dbaseole";
-    case FieldType::TypedBinary: return "typedbinary";
+    case FieldType::Unknown:
+        return "unknown";
+    case FieldType::String:
+        return "string";
+    case FieldType::Integer:
+        return "integer";
+    case FieldType::Float:
+        return "float";
+    case FieldType::Currency:
+        return "currency";
+    case FieldType::Boolean:
+        return "boolean";
+    case FieldType::DateTime:
+        return "datetime";
+    case FieldType::Blob:
+        return "blob";
+    case FieldType::Memo:
+        return "memo";
+    case FieldType::Graphic:
+        return "graphic";
+    case FieldType::FmtMemo:
+        return "fmtmemo";
+    case FieldType::ParadoxOle:
+        return "paradoxole";
+    case FieldType::DBaseOle:
+        return "dbaseole";
+    case FieldType::TypedBinary:
+        return "typedbinary";
     }
     return "unknown";
 }
@@ -69,7 +85,9 @@ std::string DbDataSet::text(int field) const
     return v.isNull() ? std::string() : v.toText();
 }
 
-DbDataSource::DbDataSource(Component* owner, std::string name) : Component(owner, std::move(name)) {}
+DbDataSource::DbDataSource(Component* owner, std::string name) : Component(owner, std::move(name))
+{
+}
 
 void DbDataSource::setDataSet(DbDataSet* dataSet)
 {

@@ -1,6 +1,5 @@
-#include "platform/sql_database.h"
-
 #include "engine/core/date_time.h"
+#include "platform/sql_database.h"
 
 #include <cctype>
 

@@ -2,11 +2,10 @@
 #include "platform/gbk_codec.h"
 #include "platform/sql_database.h"
 
-#include <libpq-fe.h>
-
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <libpq-fe.h>
 #include <limits>
 
 namespace platform {
@@ -43,15 +42,18 @@ std::string trimmedMessage(const char* message)
 std::string parameterText(const nq::Variant& v)
 {
     switch (v.kind()) {
-    case nq::VariantKind::Integer: return std::to_string(v.integer());
-    case nq::VariantKind::Boolean: return v.boolean() ? "true" : "false";
+    case nq::VariantKind::Integer:
+        return std::to_string(v.integer());
+    case nq::VariantKind::Boolean:
+        return v.boolean() ? "true" : "false";
     case nq::VariantKind::Float:
     case nq::VariantKind::Currency: {
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%.17g", v.toFloat());
         return buffer;
     }
-    default: return gbkToUtf8(v.toText());
+    default:
+        return gbkToUtf8(v.toText());
     }
 }
 
@@ -70,7 +72,8 @@ public:
             std::string message = conn_ ? trimmedMessage(PQerrorMessage(conn_)) : "out of memory";
             PQfinish(conn_);
             conn_ = nullptr;
-            throw DatabaseError("Cannot connect to the database server on " + host + ": " + message);
+            throw DatabaseError("Cannot connect to the database server on " + host + ": " +
+                                message);
         }
     }
     ~PostgresDatabase() override { PQfinish(conn_); }
@@ -85,18 +88,24 @@ private:
 SqlColumnType columnType(Oid type)
 {
     switch (type) {
-    case kBool: return SqlColumnType::Boolean;
+    case kBool:
+        return SqlColumnType::Boolean;
     case kInt2:
-    case kInt4: return SqlColumnType::Integer;
+    case kInt4:
+        return SqlColumnType::Integer;
     case kInt8:
     case kFloat4:
     case kFloat8:
-    case kNumeric: return SqlColumnType::Float;
+    case kNumeric:
+        return SqlColumnType::Float;
     case kDate:
     case kTimestamp:
-    case kTimestampTz: return SqlColumnType::DateTime;
-    case kBytea: return SqlColumnType::Blob;
-    default: return SqlColumnType::Text;
+    case kTimestampTz:
+        return SqlColumnType::DateTime;
+    case kBytea:
+        return SqlColumnType::Blob;
+    default:
+        return SqlColumnType::Text;
     }
 }
 
@@ -104,7 +113,8 @@ nq::Variant readValue(const char* text, int length, Oid type)
 {
     std::string_view s(text, size_t(length));
     switch (type) {
-    case kBool: return nq::Variant(s == "t");
+    case kBool:
+        return nq::Variant(s == "t");
     case kInt2:
     case kInt4: {
         int v = 0;
@@ -137,7 +147,8 @@ nq::Variant readValue(const char* text, int length, Oid type)
         PQfreemem(bytes);
         return nq::Variant(std::move(out));
     }
-    default: return nq::Variant(utf8ToGbk(s));
+    default:
+        return nq::Variant(utf8ToGbk(s));
     }
 }
 
@@ -151,8 +162,8 @@ SqlResult PostgresDatabase::query(std::string_view sql, const std::vector<nq::Va
         values.push_back(params[i].isNull() || params[i].isEmpty() ? nullptr : texts[i].c_str());
 
     std::string statement(sql);
-    ResultHandle r{PQexecParams(conn_, statement.c_str(), int(params.size()), nullptr, values.data(),
-                                nullptr, nullptr, 0)};
+    ResultHandle r{PQexecParams(conn_, statement.c_str(), int(params.size()), nullptr,
+                                values.data(), nullptr, nullptr, 0)};
     ExecStatusType status = PQresultStatus(r.result);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         throw DatabaseError("The query failed: " + trimmedMessage(PQresultErrorMessage(r.result)));

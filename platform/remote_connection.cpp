@@ -75,12 +75,15 @@ void RemoteConnection::connect()
         return;
     const ServerClass* serverClass = findServerClass(classId_, progId_);
     if (!serverClass)
-        throw DatabaseError(name() + ": Class not registered: " +
-                            (classId_.empty() ? progId_ : classId_));
+        throw DatabaseError(name() +
+                            ": Class not registered: " + (classId_.empty() ? progId_ : classId_));
     server_ = serverClass->create(openServerDatabase(computer_));
 }
 
-void RemoteConnection::disconnect() { server_.reset(); }
+void RemoteConnection::disconnect()
+{
+    server_.reset();
+}
 
 AppServer& RemoteConnection::server()
 {

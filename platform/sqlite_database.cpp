@@ -2,9 +2,8 @@
 #include "platform/gbk_codec.h"
 #include "platform/sql_database.h"
 
-#include <sqlite3.h>
-
 #include <limits>
+#include <sqlite3.h>
 
 namespace platform {
 namespace {
@@ -47,8 +46,8 @@ void SqliteDatabase::bind(sqlite3_stmt* stmt, const std::vector<nq::Variant>& pa
 {
     int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != int(params.size()))
-        throw DatabaseError("The statement takes " + std::to_string(expected) +
-                            " parameters, " + std::to_string(params.size()) + " given");
+        throw DatabaseError("The statement takes " + std::to_string(expected) + " parameters, " +
+                            std::to_string(params.size()) + " given");
     for (size_t i = 0; i < params.size(); ++i) {
         std::string name = "$" + std::to_string(i + 1);
         int index = sqlite3_bind_parameter_index(stmt, name.c_str());
@@ -58,11 +57,19 @@ void SqliteDatabase::bind(sqlite3_stmt* stmt, const std::vector<nq::Variant>& pa
         int rc = SQLITE_OK;
         switch (v.kind()) {
         case nq::VariantKind::Empty:
-        case nq::VariantKind::Null: rc = sqlite3_bind_null(stmt, index); break;
-        case nq::VariantKind::Integer: rc = sqlite3_bind_int(stmt, index, v.integer()); break;
-        case nq::VariantKind::Boolean: rc = sqlite3_bind_int(stmt, index, v.boolean() ? 1 : 0); break;
+        case nq::VariantKind::Null:
+            rc = sqlite3_bind_null(stmt, index);
+            break;
+        case nq::VariantKind::Integer:
+            rc = sqlite3_bind_int(stmt, index, v.integer());
+            break;
+        case nq::VariantKind::Boolean:
+            rc = sqlite3_bind_int(stmt, index, v.boolean() ? 1 : 0);
+            break;
         case nq::VariantKind::Float:
-        case nq::VariantKind::Currency: rc = sqlite3_bind_double(stmt, index, v.toFloat()); break;
+        case nq::VariantKind::Currency:
+            rc = sqlite3_bind_double(stmt, index, v.toFloat());
+            break;
         case nq::VariantKind::DateTime:
         case nq::VariantKind::String: {
             std::string text = gbkToUtf8(v.toText());
@@ -109,13 +116,15 @@ SqlResult SqliteDatabase::query(std::string_view sql, const std::vector<nq::Vari
                     type = t;
                 else if (type == SqlColumnType::Integer && t == SqlColumnType::Float)
                     type = t;
-                else if (type != t && !(type == SqlColumnType::Float && t == SqlColumnType::Integer))
+                else if (type != t &&
+                         !(type == SqlColumnType::Float && t == SqlColumnType::Integer))
                     type = SqlColumnType::Text;
             };
             switch (sqlite3_column_type(s.stmt, c)) {
             case SQLITE_INTEGER: {
                 sqlite3_int64 v = sqlite3_column_int64(s.stmt, c);
-                if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
+                if (v >= std::numeric_limits<int32_t>::min() &&
+                    v <= std::numeric_limits<int32_t>::max()) {
                     row.emplace_back(int(v));
                     widen(SqlColumnType::Integer);
                 } else {
@@ -130,7 +139,8 @@ SqlResult SqliteDatabase::query(std::string_view sql, const std::vector<nq::Vari
                 break;
             case SQLITE_TEXT: {
                 auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, c));
-                row.emplace_back(utf8ToGbk(std::string_view(text, size_t(sqlite3_column_bytes(s.stmt, c)))));
+                row.emplace_back(
+                    utf8ToGbk(std::string_view(text, size_t(sqlite3_column_bytes(s.stmt, c)))));
                 widen(SqlColumnType::Text);
                 break;
             }
@@ -141,7 +151,9 @@ SqlResult SqliteDatabase::query(std::string_view sql, const std::vector<nq::Vari
                 type = SqlColumnType::Blob;
                 break;
             }
-            default: row.push_back(nq::Variant::null()); break;
+            default:
+                row.push_back(nq::Variant::null());
+                break;
             }
         }
         result.rows.push_back(std::move(row));

@@ -7,7 +7,9 @@ namespace servers {
 
 using platform::FieldType;
 
-CompanyInfoServer::CompanyInfoServer(std::unique_ptr<platform::SqlDatabase> db) : db_(std::move(db)) {}
+CompanyInfoServer::CompanyInfoServer(std::unique_ptr<platform::SqlDatabase> db) : db_(std::move(db))
+{
+}
 
 nq::Variant CompanyInfoServer::callMethod(std::string_view name, std::vector<nq::Variant>&)
 {

@@ -36,14 +36,19 @@ int dataBandFor(int type)
     case btMasterData:
     case btMasterFooter:
     case btGroupHeader:
-    case btGroupFooter: return btMasterData;
+    case btGroupFooter:
+        return btMasterData;
     case btDetailData:
-    case btDetailFooter: return btDetailData;
+    case btDetailFooter:
+        return btDetailData;
     case btSubDetailData:
-    case btSubDetailFooter: return btSubDetailData;
+    case btSubDetailFooter:
+        return btSubDetailData;
     case btCrossData:
-    case btCrossFooter: return btCrossData;
-    default: return -1;
+    case btCrossFooter:
+        return btCrossData;
+    default:
+        return -1;
     }
 }
 

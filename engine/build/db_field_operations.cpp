@@ -4,7 +4,8 @@ namespace nq {
 
 bool IsBlobField(const platform::DbDataSet& dataSet, int field)
 {
-    return field >= 0 && field < dataSet.fieldCount() && platform::isBlobType(dataSet.field(field).type);
+    return field >= 0 && field < dataSet.fieldCount() &&
+           platform::isBlobType(dataSet.field(field).type);
 }
 
 std::string AssignBlobField(const platform::DbDataSet& dataSet, int field)

@@ -1,5 +1,4 @@
 #include "engine/build/dataset_resolution.h"
-
 #include "engine/build/report_db_dataset.h"
 #include "engine/build/user_dataset.h"
 #include "engine/core/engine_state.h"
@@ -92,7 +91,8 @@ TEST_F(Resolution, BandTypeDecidesWhetherTheTextIsADataset)
     TnqReport report(&form, "nqReport1");
     report.SetDataset(body);
     EXPECT_EQ(ResolveBandDataset(report, btGroupHeader, "nqDBDataSet1").dataset, nullptr);
-    EXPECT_EQ(ResolveBandDataset(report, btCrossData, "nqDBDataSet1;nqDBDataSet1").dataset, nullptr);
+    EXPECT_EQ(ResolveBandDataset(report, btCrossData, "nqDBDataSet1;nqDBDataSet1").dataset,
+              nullptr);
     EXPECT_EQ(ResolveBandDataset(report, btDetailData, "nqDBDataSet1").dataset, body);
     EXPECT_EQ(ResolveBandDataset(report, btMasterData, "").dataset, body);
     EXPECT_EQ(ResolveBandDataset(report, btDetailData, "").dataset, nullptr);
@@ -148,17 +148,28 @@ TEST_F(DefaultDataSetTest, EachBandTypeReadsItsDataBandsDataset)
         int source; // -1: none
     };
     const Case cases[] = {
-        {btReportTitle, btMasterData},     {btReportSummary, btMasterData},
-        {btPageHeader, btMasterData},      {btPageFooter, btMasterData},
-        {btMasterHeader, btMasterData},    {btMasterData, btMasterData},
-        {btMasterFooter, btMasterData},    {btGroupHeader, btMasterData},
-        {btGroupFooter, btMasterData},     {btDetailData, btDetailData},
-        {btDetailFooter, btDetailData},    {btSubDetailData, btSubDetailData},
-        {btSubDetailFooter, btSubDetailData}, {btCrossData, btCrossData},
-        {btCrossFooter, btCrossData},      {btDetailHeader, -1},
-        {btSubDetailHeader, -1},           {btOverlay, -1},
-        {btColumnHeader, -1},              {btColumnFooter, -1},
-        {btCrossHeader, -1},               {btChild, -1},
+        {btReportTitle, btMasterData},
+        {btReportSummary, btMasterData},
+        {btPageHeader, btMasterData},
+        {btPageFooter, btMasterData},
+        {btMasterHeader, btMasterData},
+        {btMasterData, btMasterData},
+        {btMasterFooter, btMasterData},
+        {btGroupHeader, btMasterData},
+        {btGroupFooter, btMasterData},
+        {btDetailData, btDetailData},
+        {btDetailFooter, btDetailData},
+        {btSubDetailData, btSubDetailData},
+        {btSubDetailFooter, btSubDetailData},
+        {btCrossData, btCrossData},
+        {btCrossFooter, btCrossData},
+        {btDetailHeader, -1},
+        {btSubDetailHeader, -1},
+        {btOverlay, -1},
+        {btColumnHeader, -1},
+        {btColumnFooter, -1},
+        {btCrossHeader, -1},
+        {btChild, -1},
         {btNone, -1},
     };
     for (const Case& c : cases) {

@@ -30,7 +30,10 @@ ClientDataSet* numberTable(platform::Component* owner, int n, const char* name =
     return cds;
 }
 
-int currentRow(ClientDataSet& cds) { return cds.value("N").integer(); }
+int currentRow(ClientDataSet& cds)
+{
+    return cds.value("N").integer();
+}
 
 std::vector<int> walk(TnqDBDataSet& ds, ClientDataSet& cds)
 {
@@ -84,12 +87,9 @@ TEST(DBDataSet, RangesStartAndEndWhereTheyAreTold)
         int rowAfterExit; // 0: wherever the walk left it
     };
     const Case cases[] = {
-        {rbFirst, reLast, 0, {1, 2, 3, 4, 5}, 0},
-        {rbCurrent, reCurrent, 0, {3}, 3},
-        {rbFirst, reCurrent, 0, {1, 2, 3}, 3},
-        {rbCurrent, reLast, 0, {3, 4, 5}, 3},
-        {rbFirst, reCount, 2, {1, 2}, 0},
-        {rbCurrent, reCount, 2, {3, 4}, 3},
+        {rbFirst, reLast, 0, {1, 2, 3, 4, 5}, 0}, {rbCurrent, reCurrent, 0, {3}, 3},
+        {rbFirst, reCurrent, 0, {1, 2, 3}, 3},    {rbCurrent, reLast, 0, {3, 4, 5}, 3},
+        {rbFirst, reCount, 2, {1, 2}, 0},         {rbCurrent, reCount, 2, {3, 4}, 3},
     };
     for (const Case& c : cases) {
         platform::Component form(nullptr, "fm");
@@ -148,8 +148,12 @@ TEST(DBDataSet, OpensAndClosesTheDatabaseDatasetAsConfigured)
     TnqDBDataSet ds(&form, "nqDBDataSet1");
     ds.SetDataSet(cds);
     std::vector<std::string> events;
-    ds.OnOpen = [&](TnqDataset&) { events.push_back(cds->active() ? "open:active" : "open:closed"); };
-    ds.OnClose = [&](TnqDataset&) { events.push_back(cds->active() ? "close:active" : "close:closed"); };
+    ds.OnOpen = [&](TnqDataset&) {
+        events.push_back(cds->active() ? "open:active" : "open:closed");
+    };
+    ds.OnClose = [&](TnqDataset&) {
+        events.push_back(cds->active() ? "close:active" : "close:closed");
+    };
 
     // Already open: stays open and in place until First; stays open after Exit.
     cds->next();

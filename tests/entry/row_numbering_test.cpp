@@ -1,11 +1,10 @@
-#include "entry/row_numbering.h"
-
 #include "entry/chg_body_fields.h"
+#include "entry/row_numbering.h"
 
 #include <gtest/gtest.h>
 
-using platform::ClientDataSet;
 using nq::Variant;
+using platform::ClientDataSet;
 
 namespace {
 
@@ -139,8 +138,9 @@ TEST(RowNumbering, PageCountComesFromTheCountColumn)
         double count;
         int pages;
     };
-    const Case cases[] = {{0, 0}, {1, 1}, {8, 1}, {9, 2}, {16, 2}, {17, 3},
-                          {8.5, 1} /* rounds half to even: 8 */, {9.5, 2} /* 10 */};
+    const Case cases[] = {
+        {0, 0},  {1, 1}, {8, 1}, {9, 2}, {16, 2}, {17, 3}, {8.5, 1} /* rounds half to even: 8 */,
+        {9.5, 2} /* 10 */};
     std::vector<BodyRow> rows;
     double doc = 1;
     for (const Case& c : cases)
@@ -155,7 +155,7 @@ TEST(RowNumbering, PageCountComesFromTheCountColumn)
 
 TEST(RowNumbering, FlagKeepsFifteenCharacters)
 {
-    auto rows = document(123456789012345, 1, 1); // 15 digits: the page index is cut off
+    auto rows = document(123456789012345, 1, 1);  // 15 digits: the page index is cut off
     for (auto r : document(12345678901234, 9, 9)) // 14 digits: "1" fits exactly
         rows.push_back(r);
     auto body = bodyTable(rows);

@@ -1,6 +1,5 @@
-#include "platform/client_dataset.h"
-
 #include "engine/core/date_time.h"
+#include "platform/client_dataset.h"
 #include "platform/gbk_codec.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +9,10 @@ using nq::Variant;
 
 namespace {
 
-std::string gbk(const char* utf8) { return utf8ToGbk(utf8); }
+std::string gbk(const char* utf8)
+{
+    return utf8ToGbk(utf8);
+}
 
 // Three rows of a small body table with one internal field.
 void fillBody(ClientDataSet& ds)
@@ -59,11 +61,15 @@ TEST(FieldValue, ConvertsToTheFieldsTypeAndCutsStrings)
         {"float from integer", {"F", FieldType::Float}, 7, 7.0},
         {"currency", {"C", FieldType::Currency}, 1.23456, nq::Currency{12346}},
         {"boolean", {"B", FieldType::Boolean}, 1, true},
-        {"date-time from text", {"D", FieldType::DateTime}, "2024-3-1",
+        {"date-time from text",
+         {"D", FieldType::DateTime},
+         "2024-3-1",
          Variant::dateTime(nq::encodeDate(2024, 3, 1))},
         {"null stays null", {"F", FieldType::Float}, Variant::null(), Variant::null()},
         {"empty becomes null", {"S", FieldType::String, 5}, Variant(), Variant::null()},
-        {"blob keeps bytes", {"P", FieldType::Blob}, std::string("\0\x01\xff", 3),
+        {"blob keeps bytes",
+         {"P", FieldType::Blob},
+         std::string("\0\x01\xff", 3),
          std::string("\0\x01\xff", 3)},
     };
     for (const Case& c : cases)
@@ -150,7 +156,8 @@ TEST(ClientDataSet, BookmarksReturnToTheirRowUntilTheRowsAreReplaced)
     ds.gotoBookmark(Bookmark()); // no bookmark: nothing happens
     EXPECT_EQ(ds.text(1), "b");
 
-    DataPacket packet{{{"DHAO00", FieldType::Float}, {"SPMC00", FieldType::String, 6},
+    DataPacket packet{{{"DHAO00", FieldType::Float},
+                       {"SPMC00", FieldType::String, 6},
                        {"SL0000", FieldType::Float}},
                       {{1.0, "x", 1.0}, {2.0, "y", 2.0}}};
     ds.loadPacket(packet);
@@ -169,7 +176,7 @@ TEST(ClientDataSet, EditedRowIsPostedByMovingAndDroppedByCancel)
     ds.setValue("flag", "1010123456789012345");
     ds.setValue("SL0000", 9);
     EXPECT_EQ(ds.text(ds.requireField("flag")), "101012345678901"); // seen while editing
-    ds.next(); // posts
+    ds.next();                                                      // posts
     EXPECT_FALSE(ds.editing());
     ds.edit();
     ds.setValue("SL0000", 100.0);

@@ -1,14 +1,12 @@
-#include "platform/data_source_loader.h"
-
 #include "engine/core/date_time.h"
+#include "platform/data_source_loader.h"
 #include "platform/gbk_codec.h"
 #include "platform/sql_database.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 using namespace platform;
 
@@ -37,20 +35,20 @@ const auto* const cleanup = ::testing::AddGlobalTestEnvironment(new TempFolderCl
 TEST(CsvSource, InfersColumnTypesAndConvertsTextToGbk)
 {
     auto path = tempFile("body.csv");
-    std::ofstream(path, std::ios::binary)
-        << "\xEF\xBB\xBF" "code,qty,price,day,name,mixed\r\n"
-        << "1,3,2.5,2024-01-05,\"卷烟, 软\",1\r\n"
-        << "2,-4,7,2024-01-06 08:30:00,\"say \"\"hi\"\"\",x\r\n"
-        << "3,,1e3,,\"two\nlines\",2024-01-01\r\n";
+    std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF"
+                                             "code,qty,price,day,name,mixed\r\n"
+                                          << "1,3,2.5,2024-01-05,\"卷烟, 软\",1\r\n"
+                                          << "2,-4,7,2024-01-06 08:30:00,\"say \"\"hi\"\"\",x\r\n"
+                                          << "3,,1e3,,\"two\nlines\",2024-01-01\r\n";
     auto ds = loadDataSource(path.string(), nullptr, "cds");
     ASSERT_TRUE(ds->active());
     struct Expect {
         const char* name;
         FieldType type;
     };
-    const Expect columns[] = {{"code", FieldType::Integer},  {"qty", FieldType::Integer},
-                              {"price", FieldType::Float},   {"day", FieldType::DateTime},
-                              {"name", FieldType::String},   {"mixed", FieldType::String}};
+    const Expect columns[] = {{"code", FieldType::Integer}, {"qty", FieldType::Integer},
+                              {"price", FieldType::Float},  {"day", FieldType::DateTime},
+                              {"name", FieldType::String},  {"mixed", FieldType::String}};
     ASSERT_EQ(ds->fieldCount(), 6);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(ds->field(i).name, columns[i].name);
@@ -109,7 +107,8 @@ TEST(SqliteSource, QueryResultBecomesATypedTable)
     EXPECT_THROW(loadDataSource("sqlite:" + path.string() + "?query=DELETE FROM t"), DatabaseError);
     EXPECT_THROW(loadDataSource("sqlite:" + path.string() + "?query=SELECT 1; DELETE FROM t"),
                  DatabaseError);
-    EXPECT_EQ(loadDataSource("sqlite:" + path.string() + "?query=SELECT * FROM t")->recordCount(), 2);
+    EXPECT_EQ(loadDataSource("sqlite:" + path.string() + "?query=SELECT * FROM t")->recordCount(),
+              2);
     EXPECT_THROW(loadDataSource("sqlite:" + path.string()), DatabaseError);
     EXPECT_THROW(loadDataSource("sqlite:/nonexistent.db?query=SELECT 1"), DatabaseError);
 }

@@ -1,16 +1,14 @@
-#include "servers/application_servers.h"
-
 #include "engine/core/date_time.h"
 #include "entry/chg_body_fields.h"
 #include "platform/gbk_codec.h"
 #include "platform/remote_connection.h"
 #include "server_databases.h"
+#include "servers/application_servers.h"
 #include "servers/transfer_server.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 
 using namespace platform;
 using nq::Variant;
@@ -64,7 +62,10 @@ protected:
     std::string computer;
 };
 
-std::string gbk(const char* utf8) { return utf8ToGbk(utf8); }
+std::string gbk(const char* utf8)
+{
+    return utf8ToGbk(utf8);
+}
 
 } // namespace
 

@@ -3,15 +3,14 @@
 #include "platform/sql_database.h"
 
 #include <arpa/inet.h>
-#include <netinet/in.h>
-#include <pwd.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <netinet/in.h>
+#include <pwd.h>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -104,7 +103,8 @@ std::unique_ptr<PostgresServer> PostgresServer::start(const std::string& databas
 
     // Credentials through the standard password file only.
     server->passFile_ = dir + "/pgpass";
-    std::ofstream(server->passFile_) << "127.0.0.1:" << server->port_ << ":*:velmo:" << kPassword << "\n";
+    std::ofstream(server->passFile_)
+        << "127.0.0.1:" << server->port_ << ":*:velmo:" << kPassword << "\n";
     fs::permissions(server->passFile_, fs::perms::owner_read | fs::perms::owner_write);
     ::setenv("PGPORT", std::to_string(server->port_).c_str(), 1);
     ::setenv("PGUSER", "velmo", 1);
@@ -119,7 +119,9 @@ std::unique_ptr<PostgresServer> PostgresServer::start(const std::string& databas
 PostgresServer::~PostgresServer()
 {
     if (running_)
-        std::system((runAs_ + bin_ + "/pg_ctl -D " + folder_ + "/data -m fast -w stop >/dev/null 2>&1").c_str());
+        std::system(
+            (runAs_ + bin_ + "/pg_ctl -D " + folder_ + "/data -m fast -w stop >/dev/null 2>&1")
+                .c_str());
     std::error_code ec;
     fs::remove_all(folder_, ec);
 }

@@ -3,14 +3,12 @@
 #include "platform/sql_database.h"
 #include "postgres_server.h"
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
+#include <unistd.h>
 
 namespace nqtest {
 namespace {
@@ -19,7 +17,8 @@ class ServerDatabases : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        folder_ = std::filesystem::temp_directory_path() / ("nq_servers_" + std::to_string(::getpid()));
+        folder_ =
+            std::filesystem::temp_directory_path() / ("nq_servers_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
         std::string path = (folder_ / "velmo.db").string();
         auto db = platform::openSqliteDatabase(path, true, true);
@@ -70,7 +69,8 @@ std::string postgresComputer(std::string& whyNot)
                 db->executeScript(readSourceFile("servers/sql/demo_data.sql"));
             }
         } catch (const std::exception& e) {
-            databases->startError = std::string("the test database server did not start: ") + e.what();
+            databases->startError =
+                std::string("the test database server did not start: ") + e.what();
         }
     }
     // Installed but broken is a failure, never a skip.

@@ -15,16 +15,16 @@ std::string postgresComputer(std::string& whyNot);
 
 // Start each test needing PostgreSQL with this: skips with the reason, or fails when
 // NQ_REQUIRE_POSTGRES is set (CI must not skip them silently).
-#define NQ_NEED_POSTGRES(computer)                                                              \
-    std::string computer;                                                                       \
-    do {                                                                                        \
-        std::string whyNot_;                                                                    \
-        computer = nqtest::postgresComputer(whyNot_);                                           \
-        if (computer.empty()) {                                                                 \
-            if (std::getenv("NQ_REQUIRE_POSTGRES"))                                             \
-                FAIL() << whyNot_;                                                              \
-            GTEST_SKIP() << whyNot_;                                                            \
-        }                                                                                       \
+#define NQ_NEED_POSTGRES(computer)                                                                 \
+    std::string computer;                                                                          \
+    do {                                                                                           \
+        std::string whyNot_;                                                                       \
+        computer = nqtest::postgresComputer(whyNot_);                                              \
+        if (computer.empty()) {                                                                    \
+            if (std::getenv("NQ_REQUIRE_POSTGRES"))                                                \
+                FAIL() << whyNot_;                                                                 \
+            GTEST_SKIP() << whyNot_;                                                               \
+        }                                                                                          \
     } while (false)
 
 } // namespace nqtest
