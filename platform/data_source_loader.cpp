@@ -1,5 +1,6 @@
 #include "platform/data_source_loader.h"
 
+#include "engine/core/gbk_text.h"
 #include "platform/gbk_codec.h"
 #include "platform/sql_database.h"
 
@@ -177,6 +178,9 @@ DataPacket readCsv(std::string_view utf8Text)
     for (size_t c = 0; c < columns; ++c) {
         if (records[0][c].empty())
             throw DatabaseError("CSV: column " + std::to_string(c + 1) + " has no name");
+        for (size_t d = 0; d < c; ++d)
+            if (nq::sameText(records[0][d], records[0][c]))
+                throw DatabaseError("CSV: column name " + records[0][c] + " appears twice");
         packet.fields.push_back(FieldDef{records[0][c], inferType(records, c)});
     }
     for (size_t r = 1; r < records.size(); ++r) {

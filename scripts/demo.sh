@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
+scripts/demo-db.sh >/dev/null
 example=build/examples/transfer_list.nqf
 if [ -f "$example" ]; then
   build/tools/nqreport/nqreport template dump "$example"

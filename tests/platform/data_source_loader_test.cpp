@@ -73,6 +73,8 @@ TEST(CsvSource, RejectsRaggedRowsAndUnclosedQuotes)
     EXPECT_THROW(readCsv("a,b\n1\n"), DatabaseError);
     EXPECT_THROW(readCsv("a,b\n\"1,2\n"), DatabaseError);
     EXPECT_THROW(readCsv(""), DatabaseError);
+    EXPECT_THROW(readCsv("a,A\n1,2\n"), DatabaseError); // field names ignore case
+    EXPECT_THROW(readCsv("a,\n1,2\n"), DatabaseError);
     EXPECT_THROW(loadDataSource("/nonexistent/file.csv"), DatabaseError);
     DataPacket headerOnly = readCsv("a,b\n");
     EXPECT_EQ(headerOnly.fields.size(), 2u);
