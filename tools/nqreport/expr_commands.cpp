@@ -4,6 +4,7 @@
 #include "engine/core/string_table.h"
 #include "engine/expr/display_format.h"
 #include "engine/expr/expr_globals.h"
+#include "engine/expr/function_library.h"
 #include "engine/expr/text_expansion.h"
 #include "tools/nqreport/cli_text.h"
 
@@ -121,6 +122,12 @@ void pointParserAt(const nq::TnqVariables& variables)
             return;
         }
         throw nq::Error(nq::text(nq::TextId::SymbolNotDefined) + " \"" + name + "\"");
+    };
+    nq::registerStandardFunctionLibraries();
+    g.Parser.OnFunction = [](const std::string& name, const nq::Variant& p1, const nq::Variant& p2,
+                             const nq::Variant& p3, nq::Variant& val) {
+        val = nq::Variant("0");
+        nq::callFunctionLibraries(name, p1, p2, p3, val);
     };
 }
 

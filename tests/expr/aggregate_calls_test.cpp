@@ -1,0 +1,150 @@
+#include "describe.h"
+#include "engine/core/engine_state.h"
+#include "engine/core/errors.h"
+#include "engine/expr/aggregate_calls.h"
+#include "engine/expr/expr_globals.h"
+#include "engine/expr/function_library.h"
+#include "engine/model/band.h"
+#include "engine/model/data_dictionary.h"
+#include "engine/model/enums.h"
+#include "engine/model/memo_view.h"
+
+#include <gtest/gtest.h>
+
+using namespace nq;
+
+namespace {
+
+class Aggregates : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetEngineState();
+        resetExprGlobals();
+        registerStandardFunctionLibraries();
+        exprGlobals().Parser.OnFunction = [](const std::string& name, const Variant& p1,
+                                             const Variant& p2, const Variant& p3, Variant& val) {
+            val = Variant("0");
+            callFunctionLibraries(name, p1, p2, p3, val);
+        };
+        data.Name = "MasterData1";
+        data.BandType = btMasterData;
+        footer.Name = "MasterFooter1";
+        footer.BandType = btMasterFooter;
+        title.Name = "ReportTitle1";
+        title.BandType = btReportTitle;
+    }
+
+    Variant calc(const std::string& expression) { return exprGlobals().Parser.Calc(expression); }
+
+    void registerIn(TnqBand& active, const std::string& call)
+    {
+        EngineState& s = engineState();
+        s.PreparingAggregates = true;
+        s.AggregateBand = &data;
+        s.ActiveBand = &active;
+        EXPECT_EQ(describe(calc(call)), "string 0") << call;
+        s.PreparingAggregates = false;
+    }
+
+    TnqBand data;
+    TnqBand footer;
+    TnqBand title;
+};
+
+std::string keyOf(const char* prefix, TnqAggregateKind kind, const char* expr, const char* flag)
+{
+    return aggregateKey(prefix, kind, expr, flag);
+}
+
+} // namespace
+
+TEST_F(Aggregates, KeysHoldTheArgumentTextsAsWritten)
+{
+    EXPECT_EQ(keyOf("Footer", TnqAggregateKind::Sum, "[Qty]", " 1"),
+              std::string("Footer\x01\x0b\x01[Qty]\x01 1\x01", 18));
+}
+
+TEST_F(Aggregates, RegistrationEntersKeysWithTheirStartingValues)
+{
+    registerIn(footer, "SUM([Qty])");
+    registerIn(footer, "MIN([Qty], MasterData1, 1)");
+    registerIn(footer, "COUNT(MasterData1)");
+    registerIn(footer, "AVG([Qty], Other)");  // names another band: nothing
+    registerIn(title, "MAX([Qty])");         // a title shows no totals: nothing
+    registerIn(title, "MAX([Qty], MasterData1)"); // but may name the band
+
+    ASSERT_EQ(data.Values.Count(), 4);
+    EXPECT_EQ(data.Values.Name(0), keyOf("MasterFooter1", TnqAggregateKind::Sum, "[Qty]", ""));
+    EXPECT_EQ(describe(data.Values.Value(0)), "integer 0");
+    EXPECT_EQ(data.Values.Name(1), keyOf("MasterFooter1", TnqAggregateKind::Min, "[Qty]", " 1"));
+    EXPECT_EQ(describe(data.Values.Value(1)), "float 1E+300");
+    EXPECT_EQ(data.Values.Name(2), keyOf("MasterFooter1", TnqAggregateKind::Count, "MasterData1", ""));
+    EXPECT_EQ(data.Values.Name(3), keyOf("ReportTitle1", TnqAggregateKind::Max, "[Qty]", ""));
+    EXPECT_EQ(footer.AggregateSource, &data);
+    EXPECT_EQ(title.AggregateSource, &data);
+}
+
+TEST_F(Aggregates, PrintModeReadsTheAccumulators)
+{
+    registerIn(footer, "SUM([Qty])");
+    registerIn(footer, "AVG([Qty])");
+    data.Values.SetValue(0, Variant(30));
+    data.Values.SetValue(1, Variant(30));
+    data.AggregatedCount = 4;
+    engineState().ActiveBand = &footer;
+    EXPECT_EQ(describe(calc("SUM([Qty])")), "integer 30");
+    EXPECT_EQ(describe(calc("AVG([Qty])")), "float 7.5");
+    EXPECT_TRUE(calc("SUM( [Qty])").isNull()); // written differently: another key
+    data.AggregatedCount = 0;
+    EXPECT_THROW(calc("AVG([Qty])"), Error);
+
+    engineState().ActiveBand = &title; // never linked
+    EXPECT_EQ(describe(calc("SUM([Qty])")), "string 0");
+}
+
+TEST_F(Aggregates, CrossTabCellsUseColumnKeys)
+{
+    TnqBand crossFooter;
+    crossFooter.Name = "CrossFooter1";
+    crossFooter.BandType = btCrossFooter;
+    TnqBand cross;
+    cross.Name = "CrossData1";
+    cross.BandType = btCrossData;
+
+    // A footer holding a cell of another band registers under the column prefix "0".
+    TnqMemoView cell;
+    cell.Parent = &cross;
+    footer.Objects = {&cell};
+    registerIn(footer, "SUM([Qty])");
+    EXPECT_EQ(data.Values.Name(0), keyOf("0\x01MasterFooter1", TnqAggregateKind::Sum, "[Qty]", ""));
+    // A cross footer keeps its own name as prefix.
+    crossFooter.Objects = {&cell};
+    engineState().AggregateBand = &cross;
+    engineState().ActiveBand = &crossFooter;
+    engineState().PreparingAggregates = true;
+    calc("SUM([Qty])");
+    engineState().PreparingAggregates = false;
+    EXPECT_EQ(cross.Values.Name(0), keyOf("CrossFooter1", TnqAggregateKind::Sum, "[Qty]", ""));
+
+    // A cross data band reads the row band's accumulators for the current column.
+    cross.AggregateSource = &footer;
+    footer.AggregateSource = &data;
+    data.Values.SetVariable(keyOf("3\x01MasterFooter1", TnqAggregateKind::Sum, "[Qty]", ""), Variant(12));
+    engineState().ActiveBand = &cross;
+    engineState().ColPos = 3;
+    EXPECT_EQ(describe(calc("SUM([Qty])")), "integer 12");
+}
+
+TEST(AggregateSplitter, FindsCallsInBracketsAndDictionaryVariables)
+{
+    TnqDataDictionary dictionary;
+    dictionary.Variables = {{" Totals", ""}, {"Total", "SUM([Qty])"}};
+    StringList found;
+    TAggregateFunctionsSplitter splitter(found, &dictionary);
+    splitter.SplitMemo({"Sum: [SUM([Price])] avg [AVG([Price], Band1, 1) #N9.2]", "[Total] [",
+                        "SUM(x) outside brackets", "[MAXNUM(COUNT(Band1), 1)]"});
+    splitter.SplitScript({std::string("\x03") + "Total SUM([Qty])", "x [MIN([A])] "});
+    EXPECT_EQ(found, (StringList{"SUM([Price])", "AVG([Price], Band1, 1)", "SUM([Qty])",
+                                 "COUNT(Band1)", "MIN([A])"}));
+}
