@@ -83,6 +83,22 @@ enum class TextId : int {
     BooleanPattern3,
     FormatTooLong,
 
+    // Script compiler
+    ScriptErrorAt,          // "Line %s: ", %s being line/column
+    NeedSemicolonOrEnd,
+    NeedThen,
+    NeedSemicolonOrUntil,
+    NeedDo,
+    NeedTo,
+    GotoLabelNotNumber,
+    NeedAssignment,
+    NeedCloseParen,
+    NeedCloseBracket,
+    NeedCommaOrCloseParen,
+    ScriptTooLong,
+    TooManyLabels,
+    InvalidCompiledScript,
+
     // Function catalogue: categories, then each entry's description in registration order
     FnCategoryAggregate,
     FnCategoryDateTime,

@@ -125,7 +125,7 @@ void TAggregateFunctionsSplitter::SplitMemo(const StringList& lines)
     for (const std::string& line : lines) {
         for (size_t pos = 0; pos < line.size();) {
             if (line[pos] != '[') {
-                ++pos;
+                pos += gbkCharLength(line, pos);
                 continue;
             }
             size_t start = pos;

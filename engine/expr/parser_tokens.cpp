@@ -1,6 +1,7 @@
 // The lexical operations of the expression language.
 
 #include "engine/core/errors.h"
+#include "engine/core/gbk_text.h"
 #include "engine/expr/parser.h"
 
 namespace nq {
@@ -37,6 +38,10 @@ std::string TnqParser::GetIdentifier(std::string_view text, size_t& pos)
     bool quoted = false;
     while (pos < text.size()) {
         char c = text[pos];
+        if (gbkCharLength(text, pos) == 2) {
+            pos += 2; // a trail byte may look like "[": it is part of its character
+            continue;
+        }
         if (c == '"')
             quoted = !quoted;
         else if (!quoted && isTokenDelimiter(c))
@@ -92,6 +97,10 @@ std::string TnqParser::GetBracketed(std::string_view text, size_t& start, size_t
     bool inDouble = false;
     for (size_t i = start; i < text.size(); ++i) {
         char c = text[i];
+        if (gbkCharLength(text, i) == 2) {
+            ++i; // the trail byte of a double-byte character is no bracket
+            continue;
+        }
         if (c == '\'' && !inDouble)
             inSingle = !inSingle;
         else if (c == '"' && !inSingle)

@@ -1,6 +1,7 @@
 #include "engine/expr/text_expansion.h"
 
 #include "engine/core/engine_state.h"
+#include "engine/core/gbk_text.h"
 #include "engine/expr/display_format.h"
 #include "engine/expr/expr_globals.h"
 #include "engine/expr/parser.h"
@@ -35,7 +36,7 @@ void ReplaceBrackets(std::string& line, const std::function<std::string(const st
     size_t p = 0;
     while (p < line.size()) {
         while (p + 1 < line.size() && line[p] != '[')
-            ++p;
+            p += gbkCharLength(line, p);
         size_t start = p;
         size_t end = p;
         std::string inner = TnqParser::GetBracketed(line, start, end);

@@ -263,6 +263,13 @@ TEST(Parser, LexicalOperations)
     pos = 1;
     EXPECT_THROW(TnqParser::GetParameters("f(a,(b)", pos, p1, p2, p3), Error);
 
+    // Trail bytes of double-byte characters that look like "[" or "]" are no brackets.
+    pos = 0;
+    EXPECT_EQ(TnqParser::GetIdentifier("\xB0\x5B+1", pos), "\xB0\x5B");
+    start = 0;
+    EXPECT_EQ(TnqParser::GetBracketed("[\xB0\x5D\xB0\x5B]x", start, end), "\xB0\x5D\xB0\x5B");
+    EXPECT_EQ(end, 5u);
+
     EXPECT_EQ(TnqParser::Priority('('), 5);
     EXPECT_EQ(TnqParser::Priority(postfix::Or), 1);
     EXPECT_EQ(TnqParser::Priority('-'), 2);

@@ -66,6 +66,7 @@ TEST_F(Expansion, ReplacesEachBracketAndKeepsTheRest)
         {"open [A and [B]", "open [A and [B]"}, // a "[" never closed ends the scan
         {"[[A]]", "1"},                // the inner bracket is a bracketed name
         {"[A + B #N9.2] kg", "3.00 kg"},
+        {"\xB0\x5B[A]\xB0\x5D", "\xB0\x5B" "1" "\xB0\x5D"}, // trail bytes "[" and "]" are text
     };
     for (const auto& c : cases)
         EXPECT_EQ(expand(c.line), c.expected) << c.line;
