@@ -24,6 +24,14 @@ constexpr std::pair<TextId, const char*> kTexts[] = {
     {TextId::DefaultBin, "缺省"},
     {TextId::CustomPaper, "自定义"},
 
+    {TextId::PreparingReport, "正在准备报表"},
+    {TextId::FirstPassPrefix, "进行第一次处理:"},
+    {TextId::PagePrefix, "正在处理页:"},
+    {TextId::PageOfTotal, "从"},
+    {TextId::CalcErrorHead, "计算时发生错误"},
+    {TextId::ReportLabel, "报表:"},
+    {TextId::ObjectLabel, "对象:"},
+
     {TextId::BandReportTitle, "报表标题"},
     {TextId::BandReportSummary, "报表合计"},
     {TextId::BandPageHeader, "页头"},

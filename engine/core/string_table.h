@@ -25,6 +25,15 @@ enum class TextId : int {
     DefaultBin,             // "缺省"
     CustomPaper,            // "自定义"
 
+    // Report building
+    PreparingReport,        // "正在准备报表"
+    FirstPassPrefix,        // "进行第一次处理:"
+    PagePrefix,             // "正在处理页:"
+    PageOfTotal,            // "从"
+    CalcErrorHead,          // "计算时发生错误"
+    ReportLabel,            // "报表:"
+    ObjectLabel,            // "对象:"
+
     // Band type captions, in band type order (report title .. none)
     BandReportTitle,
     BandReportSummary,

@@ -1,0 +1,167 @@
+// Accumulating a data band's aggregates record by record, and resetting them after
+// the band that shows them printed; storing group values after a group header printed.
+//
+// An accumulator's key is four fields, each followed by the byte 1: the name of the
+// band showing the value (for a per-column copy, the column number and then the
+// name), the function code, the expression text and the flag text ("1": also count
+// the records of the data band while it is invisible).
+
+#include "engine/build/run_band.h"
+#include "engine/core/engine_state.h"
+#include "engine/core/gbk_text.h"
+#include "engine/expr/expr_globals.h"
+#include "engine/expr/variant_ops.h"
+
+#include <string>
+#include <string_view>
+
+namespace nq {
+namespace {
+
+constexpr char kFieldEnd = '\x01';
+constexpr char kSum = 11;
+constexpr char kMin = 12;
+constexpr char kMax = 13;
+constexpr char kAvg = 14;
+constexpr char kCount = 15;
+
+constexpr double kMinStart = 1e300;
+
+// The fields of a key, without their end bytes.
+std::vector<std::string_view> keyFields(std::string_view key)
+{
+    std::vector<std::string_view> fields;
+    size_t start = 0;
+    for (size_t i = 0; i < key.size(); ++i) {
+        if (key[i] == kFieldEnd) {
+            fields.push_back(key.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    if (start < key.size())
+        fields.push_back(key.substr(start));
+    return fields;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+Variant startValue(char code)
+{
+    return code == kMin ? Variant(kMinStart) : Variant(0);
+}
+
+} // namespace
+
+void TnqRunBand::Aggregate()
+{
+    EngineState& state = engineState();
+    const bool perColumn = HasCrossObjects();
+    const std::string column = std::to_string(state.ColPos);
+    if (perColumn) {
+        // Every key of the cross columns ("0") gets its copy for the current column.
+        bool created = true;
+        while (created) {
+            created = false;
+            for (int i = 0; i < Values.Count(); ++i) {
+                const std::string& key = Values.Name(i);
+                if (key.size() < 2 || key[0] != '0' || key[1] != kFieldEnd)
+                    continue;
+                const std::string copy = column + key.substr(1);
+                if (!Values.Find(copy)) {
+                    Values.SetVariable(copy, Variant(0));
+                    created = true;
+                    break;
+                }
+            }
+        }
+    }
+
+    std::string lastExpression;
+    bool haveLast = false;
+    Variant value;
+    for (int i = 0; i < Values.Count(); ++i) {
+        std::string_view key = Values.Name(i);
+        std::vector<std::string_view> fields = keyFields(key);
+        if (perColumn) {
+            if (fields.empty() || fields[0] != column)
+                continue;
+            fields.erase(fields.begin());
+        }
+        if (fields.size() < 4 || fields[1].empty())
+            continue;
+        const char code = fields[1][0];
+        const std::string expression(fields[2]);
+        const std::string_view flag = trimmed(fields[3]);
+        if (code != kCount) {
+            if (!haveLast || expression != lastExpression)
+                value = exprGlobals().Parser.Calc(expression);
+            lastExpression = expression;
+            haveLast = true;
+        } else {
+            haveLast = false;
+        }
+        if (!Visible && flag != "1")
+            continue;
+        Variant accumulator = Values.Value(i);
+        switch (code) {
+        case kSum:
+        case kAvg:
+            accumulator = add(accumulator, value);
+            break;
+        case kMin:
+            if (compare(value, accumulator) < 0)
+                accumulator = value;
+            break;
+        case kMax:
+            if (compare(value, accumulator) > 0)
+                accumulator = value;
+            break;
+        case kCount:
+            accumulator = add(accumulator, Variant(1));
+            break;
+        default:
+            break;
+        }
+        Values.SetValue(i, accumulator);
+    }
+    ++AggregatedCount;
+}
+
+void TnqRunBand::ResetValues()
+{
+    if (isGroupHeader())
+        storeGroupValues();
+    else
+        resetShownAccumulators();
+}
+
+void TnqRunBand::storeGroupValues()
+{
+    for (TnqRunBand* header = this; header; header = header->Next)
+        header->LastGroupValue = exprGlobals().Parser.CalcPostfix(header->GroupCondition);
+}
+
+void TnqRunBand::resetShownAccumulators()
+{
+    auto* source = static_cast<TnqRunBand*>(AggregateSource);
+    if (!source)
+        return;
+    for (int i = 0; i < source->Values.Count(); ++i) {
+        const std::vector<std::string_view> fields = keyFields(source->Values.Name(i));
+        if (fields.empty())
+            continue;
+        const bool perColumnCopy = !fields[0].empty() && isDigit(fields[0][0]);
+        const size_t nameField = perColumnCopy ? 1 : 0;
+        const size_t codeField = nameField + 1;
+        if (fields.size() <= codeField || !sameText(fields[nameField], Name))
+            continue;
+        const char code = fields[codeField].empty() ? 0 : fields[codeField][0];
+        source->Values.SetValue(i, startValue(code));
+    }
+    source->AggregatedCount = 0;
+}
+
+} // namespace nq

@@ -1,0 +1,25 @@
+#pragma once
+// Where a report run puts what it builds: one built page per new page of the run, and
+// the printing record of every object printed on it. The prepared-page store of the
+// output layer receives the pages of a real run; tests record them instead.
+
+namespace nq {
+
+class TnqPage;
+class TnqView;
+
+class TnqBuiltPageSink {
+public:
+    virtual ~TnqBuiltPageSink() = default;
+
+    virtual int Count() const = 0;
+    virtual void Clear() = 0;
+    // Appends a built page with the paper, margins and sheet metrics of `source`. The run
+    // fires the begin-page events itself.
+    virtual void AppendPage(const TnqPage& source) = 0;
+    // Writes `object`, placed where it prints, into the built page `pageIndex`
+    // (the object's WriteBuilt onto that page's object stream).
+    virtual void WriteObject(int pageIndex, TnqView& object) = 0;
+};
+
+} // namespace nq

@@ -1,0 +1,102 @@
+#pragma once
+// A report page while a report builds: its run-time bands, its page columns and the
+// operations bands call on their page (show a band, new page, new column, page
+// footers), the formation of built pages from it and the data loop that drives its
+// data bands. The current position (CurY, CurBottomY) is the engine state's: it
+// belongs to the page being formed.
+
+#include "engine/model/enums.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace nq {
+
+class TnqPage;
+class TnqReportRunner;
+class TnqRunBand;
+
+class TnqPageRun {
+public:
+    TnqPageRun(TnqReportRunner& runner, TnqPage& page);
+    ~TnqPageRun();
+    TnqPageRun(const TnqPageRun&) = delete;
+    TnqPageRun& operator=(const TnqPageRun&) = delete;
+
+    TnqReportRunner& Runner;
+    TnqPage& Page;
+
+    bool UsedAsSubReport = false;
+    bool BandsReady = false;
+    int32_t CurColumn = 0;
+    int32_t ColumnTop = 0;
+    int32_t XAdjust = 0;
+    int32_t ColumnWidth = 0;
+    TnqRunBand* LastColumnBand = nullptr;
+    bool FinalColumnFooter = false;
+    // Sub-report pages record their band steps instead of printing them.
+    bool RecordMode = false;
+
+    // The first band of a type's chain: a placeholder when the page has no band object
+    // of that type. Only valid while the bands exist.
+    TnqRunBand* band(int bandType) const;
+    TnqRunBand* columnFooter() const { return band(btColumnFooter); }
+    int32_t columnFooterHeight() const;
+
+    int32_t leftMargin() const;
+    int32_t topMargin() const;
+    int32_t rightEdge() const;
+    int32_t bottomEdge() const;
+
+    // Page set-up: bands from band objects, objects assigned to bands, headers, footers,
+    // groups and child bands linked, page columns computed.
+    void SetUp();
+    // Registers every aggregate call of the page with its data band.
+    void PrepareAggregates();
+    // Releases the bands and their datasets.
+    void FreeBands();
+
+    // Page formation: one template page into built pages.
+    void FormPage();
+
+    // Page operations of bands and scripts.
+    void ShowBand(TnqRunBand* band);
+    // SHOWBAND: the first band, by type and then in chain order, whose band object has
+    // that name; false when there is none.
+    bool ShowBandByName(std::string_view name);
+    void NewPage();
+    void NewColumn(TnqRunBand* band);
+    void DrawPageFooters();
+
+    // The data loop of one level (1 master, 2 detail, 3 sub-detail).
+    void DataLoop(int level);
+
+private:
+    TnqRunBand& addBand(uint8_t bandType);
+    void setUpBandsOfType(uint8_t bandType, std::vector<bool>& isFree);
+    void collectObjects(TnqRunBand& band, std::vector<bool>& isFree);
+    void orderAndChain(uint8_t bandType);
+    void pairHeadersAndFooters(uint8_t headerType, uint8_t dataType, uint8_t footerType);
+    void pairGroupFooters();
+    void linkChildBands();
+    void attachGroups();
+    void scanAggregatesOf(TnqRunBand& dataBand, const std::vector<uint8_t>& shownBy);
+    void scanAggregateCalls(TnqRunBand& band);
+
+    void addBuiltPage();
+    int maxDataLevel() const;
+    void queuePending(TnqRunBand* band);
+    void dropLastPending();
+    void showPendingBands();
+    bool groupChange(TnqRunBand& dataBand);
+    void fillBlankRows(TnqRunBand& dataBand, int32_t reservedHeight);
+
+    std::vector<std::unique_ptr<TnqRunBand>> bands_;
+    // Headers, group headers and data bands waiting for a record of the deepest level.
+    std::vector<TnqRunBand*> pending_;
+    int maxLevel_ = 0;
+};
+
+} // namespace nq

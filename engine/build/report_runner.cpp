@@ -1,0 +1,408 @@
+#include "engine/build/report_runner.h"
+
+#include "engine/build/build_progress.h"
+#include "engine/build/built_page_sink.h"
+#include "engine/build/dataset_resolution.h"
+#include "engine/build/page_run.h"
+#include "engine/build/run_band.h"
+#include "engine/build/run_services.h"
+#include "engine/core/binary_stream.h"
+#include "engine/core/date_time.h"
+#include "engine/core/engine_state.h"
+#include "engine/core/string_table.h"
+#include "engine/model/band.h"
+#include "engine/model/page.h"
+#include "engine/model/report.h"
+#include "engine/model/report_dataset.h"
+#include "engine/printer/printer_model.h"
+#include "platform/measuring_canvas.h"
+#include "platform/services.h"
+#include "platform/ui.h"
+
+#include <ctime>
+
+namespace nq {
+namespace {
+
+void selectStoredPrinter(const TnqReport& report)
+{
+    if (report.UseDefaultPrinter)
+        return;
+    TnqPrinter& printer = printerModel();
+    for (size_t i = 0; i < printer.PrinterNames.size(); ++i) {
+        if (printer.PrinterNames[i] == report.PrinterName) {
+            if (int(i) != printer.PrinterIndex)
+                printer.SelectPrinter(int(i));
+            return;
+        }
+    }
+}
+
+void takeRunDateAndTime(EngineState& state)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    state.RunDate = encodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    state.RunTime = encodeTime(local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+// Objects placed by their band alignment take their place by being drawn once.
+void applyBandAlignment(TnqReport& report)
+{
+    for (const auto& page : report.Pages) {
+        for (const auto& object : page->Objects) {
+            if (object->BandAlign != baNone)
+                object->Draw(platform::measuringCanvas());
+        }
+    }
+}
+
+// While the run lasts, a script assigning a band's DataSource gets it resolved here.
+class DataSourceHook {
+public:
+    explicit DataSourceHook(TnqReport& report) : previous_(bandHooks().AssignDataSource)
+    {
+        bandHooks().AssignDataSource = [&report](TnqBand& band, const std::string& dataSource) {
+            ResolvedDataset resolved = ResolveBandDataset(report, band.BandType, dataSource);
+            runBand(&band)->SetDataSet(resolved.dataset, std::move(resolved.owned));
+        };
+    }
+    ~DataSourceHook() { bandHooks().AssignDataSource = previous_; }
+    DataSourceHook(const DataSourceHook&) = delete;
+    DataSourceHook& operator=(const DataSourceHook&) = delete;
+
+private:
+    std::function<void(TnqBand&, const std::string&)> previous_;
+};
+
+} // namespace
+
+TnqReportRunner::TnqReportRunner(TnqReport& report, TnqBuiltPageSink& pages,
+                                 TnqBuildProgress* progress)
+    : Report(report), Pages(pages), progress_(progress)
+{
+}
+
+TnqReportRunner::~TnqReportRunner()
+{
+    freeAllBands();
+}
+
+TnqPageRun& TnqReportRunner::pageRun(TnqPage& page)
+{
+    std::unique_ptr<TnqPageRun>& run = pageRuns_[&page];
+    if (!run)
+        run = std::make_unique<TnqPageRun>(*this, page);
+    return *run;
+}
+
+TnqPageRun* TnqReportRunner::activePageRun() const
+{
+    TnqPage* page = engineState().ActivePage;
+    auto found = pageRuns_.find(page);
+    return found == pageRuns_.end() ? nullptr : found->second.get();
+}
+
+void TnqReportRunner::freeAllBands()
+{
+    pageRuns_.clear();
+}
+
+bool TnqReportRunner::BuildPages()
+{
+    EngineState& state = engineState();
+    selectStoredPrinter(Report);
+    state.DocumentMode = DocumentModeKind::Printing;
+    takeRunDateAndTime(state);
+    applyBandAlignment(Report);
+
+    state.ActivePage = nullptr;
+    state.ActiveBand = nullptr;
+    state.OuterReport = state.ActiveReport = &Report;
+    rememberedTwoPass_ = Report.TwoPass != 0;
+    attachReport(Report);
+    if (Report.OnBeginDoc)
+        Report.OnBeginDoc();
+
+    ByteWriter snapshot;
+    Report.SaveToStream(snapshot);
+    auto restoreTemplate = [&] {
+        freeAllBands();
+        state.ActiveBand = nullptr;
+        state.ActiveView = nullptr;
+        state.ActivePage = nullptr;
+        ByteReader stream(snapshot.data());
+        Report.LoadFromStream(stream);
+    };
+
+    bool result = false;
+    {
+        DataSourceHook dataSourceHook(Report);
+        try {
+            result = PrepareRun();
+        } catch (...) {
+            restoreTemplate();
+            state.FinalPass = false;
+            State.DisableDrawing = false;
+            throw;
+        }
+    }
+    restoreTemplate();
+
+    state.FinalPass = false;
+    if (Report.OnEndDoc)
+        Report.OnEndDoc();
+    if (State.DialogCancelled)
+        result = false;
+    if (State.ErrorFlag) {
+        platform::ui().messageBox(State.ErrorText, text(TextId::ErrorCaption),
+                                  platform::MessageIcon::Error, platform::MessageButtons::Ok);
+        Pages.Clear();
+    } else if (State.DialogCancelled) {
+        Pages.Clear();
+    }
+    State.DisableDrawing = false;
+    state.ActiveBand = nullptr;
+    return result;
+}
+
+bool TnqReportRunner::PrepareRun()
+{
+    EngineState& state = engineState();
+    Report.Stopped = false;
+    State.AppendPage = false;
+    State.DisableDrawing = false;
+    state.FinalPass = true;
+    state.PageNo = 0;
+    Pages.Clear();
+    std::string caption = text(TextId::PreparingReport);
+    if (!Report.Title.empty())
+        caption += " - " + Report.Title;
+    const bool window = progress_ && !Report.OnProgress && Report.ShowProgress;
+
+    if (Report.TwoPass) {
+        State.DisableDrawing = true;
+        state.FinalPass = false;
+        if (!window) {
+            AfterPass();
+            return true;
+        }
+        progress_->SetCaption(caption);
+        progressPrefix_ = text(TextId::FirstPassPrefix);
+        progress_->SetFirstLine(progressPrefix_ + "  1");
+        openWindow();
+        return true;
+    }
+
+    bool result = true;
+    if (!window) {
+        Report.TwoPass = rememberedTwoPass_;
+        AfterPass();
+    } else {
+        progress_->SetCaption(caption);
+        progressPrefix_ = text(TextId::PagePrefix);
+        progress_->SetFirstLine(progressPrefix_ + "  1");
+        if (rememberedTwoPass_) {
+            Report.TwoPass = rememberedTwoPass_;
+            AfterPass();
+        } else {
+            state.TotalPages = 0;
+            result = openWindow();
+        }
+    }
+    Report.Stopped = false;
+    return result;
+}
+
+bool TnqReportRunner::openWindow()
+{
+    progress_->SetSecondLine({});
+    windowOpen_ = true;
+    const bool ok = progress_->Run(Report, [this] {
+        try {
+            AfterPass();
+        } catch (const std::exception& error) {
+            // The pass ended where it failed; its own message is shown and the
+            // window closes as if cancelled.
+            platform::ui().messageBox(error.what(), text(TextId::ErrorCaption),
+                                      platform::MessageIcon::Error, platform::MessageButtons::Ok);
+            passFailed_ = true;
+            progress_->Close(false);
+        }
+    });
+    windowOpen_ = false;
+    return ok && !passFailed_;
+}
+
+void TnqReportRunner::AfterPass()
+{
+    EngineState& state = engineState();
+    BuildReport();
+    if (state.FinalPass) {
+        if (windowOpen_)
+            progress_->Close(!Report.Stopped);
+        return;
+    }
+    state.TotalPages = Pages.Count();
+    Report.TwoPass = 0;
+    if (Report.Stopped) {
+        Pages.Clear();
+        if (windowOpen_)
+            progress_->Close(false);
+    } else {
+        PrepareRun();
+    }
+    Report.TwoPass = 1;
+}
+
+void TnqReportRunner::BuildReport()
+{
+    EngineState& state = engineState();
+    state.DocumentMode = DocumentModeKind::Printing;
+    state.ActiveReport = &Report;
+    attachReport(Report);
+    State.ErrorFlag = false;
+
+    TnqDataset* repeatOver = Report.ReportType == rtMultiple ? Report.Dataset() : nullptr;
+    if (repeatOver) {
+        repeatOver->Init();
+        repeatOver->First();
+    }
+    const bool firstPassOfTwo = rememberedTwoPass_ && !state.FinalPass;
+    const bool reuseBands = rememberedTwoPass_ && state.FinalPass;
+    if (!reuseBands) {
+        State.HookList.clear();
+        for (auto& [page, run] : pageRuns_)
+            run->UsedAsSubReport = false;
+        State.DialogCancelled = false;
+    }
+    // Dialog pages come with the dialog controls; a report page never waits for them.
+
+    if (!reuseBands) {
+        for (const auto& page : Report.Pages) {
+            if (!page->isDialog())
+                pageRun(*page).SetUp();
+        }
+        for (const auto& page : Report.Pages) {
+            if (!page->isDialog())
+                pageRun(*page).PrepareAggregates();
+        }
+    }
+
+    TnqPages& pages = Report.Pages;
+    do {
+        ProgressReport(state.PageNo + 1);
+        for (int i = 0; i < pages.Count(); ++i) {
+            TnqPage& page = pages[i];
+            state.ActivePage = &page;
+            if (page.isDialog())
+                continue;
+            TnqPageRun& run = pageRun(page);
+            if (!page.Visible) {
+                doScript(page.Script);
+                continue;
+            }
+            if (run.UsedAsSubReport)
+                continue;
+            run.RecordMode = false;
+            if (Report.OnManualBuild)
+                Report.OnManualBuild(page);
+            else
+                run.FormPage();
+            State.AppendPage = false;
+            const bool lastPage = i == pages.Count() - 1;
+            const bool nextAppends = i + 1 < pages.Count() && pages[i + 1].PrintToPrevPage != 0;
+            if ((lastPage && State.NextReportAppends && (!repeatOver || repeatOver->Eof())) ||
+                nextAppends) {
+                --state.PageNo;
+                State.AppendPage = true;
+            } else {
+                state.PageNo = Pages.Count();
+                ProgressReport(state.PageNo);
+            }
+            if (state.OuterReport->Stopped)
+                break;
+        }
+        ProgressReport(state.PageNo);
+        if (repeatOver)
+            repeatOver->Next();
+    } while (!state.OuterReport->Stopped && repeatOver && !repeatOver->Eof());
+
+    if (!firstPassOfTwo)
+        freeAllBands();
+    if (repeatOver)
+        repeatOver->Exit();
+}
+
+void TnqReportRunner::AddBuiltPage(const TnqPage& source)
+{
+    EngineState& state = engineState();
+    Pages.AppendPage(source);
+    TnqReport* active = state.ActiveReport;
+    TnqReport* outer = state.OuterReport;
+    if (active && active->OnBeginPage)
+        active->OnBeginPage(state.PageNo);
+    if (outer && outer != active && outer->OnBeginPage)
+        outer->OnBeginPage(state.PageNo);
+}
+
+void TnqReportRunner::FireEndPage(int pageIndex)
+{
+    EngineState& state = engineState();
+    TnqReport* active = state.ActiveReport;
+    TnqReport* outer = state.OuterReport;
+    if (active && active->OnEndPage)
+        active->OnEndPage(pageIndex);
+    if (outer && outer != active && outer->OnEndPage)
+        outer->OnEndPage(pageIndex);
+}
+
+void TnqReportRunner::ProgressReport(int pageNumber)
+{
+    if (Report.OnProgress) {
+        Report.OnProgress(pageNumber);
+        return;
+    }
+    if (!Report.ShowProgress || !progress_ || !windowOpen_)
+        return;
+    const EngineState& state = engineState();
+    std::string line = progressPrefix_ + "  " + std::to_string(pageNumber);
+    if (rememberedTwoPass_ && state.FinalPass)
+        line += " " + text(TextId::PageOfTotal) + " " + std::to_string(state.TotalPages);
+    progress_->SetFirstLine(line);
+    progress_->ProcessEvents();
+}
+
+void TnqReportRunner::ShowProgressText(const std::string& text)
+{
+    if (!progress_ || !windowOpen_)
+        return;
+    progress_->SetSecondLine(text);
+    progress_->ProcessEvents();
+}
+
+void TnqReportRunner::ReportError(const std::exception& error)
+{
+    EngineState& state = engineState();
+    const TnqView* view = state.ActiveView;
+    std::string message = text(TextId::CalcErrorHead);
+    if (view) {
+        for (const std::string& line : view->Memo)
+            message += "\r" + line;
+    }
+    message += "\r\r" + text(TextId::ReportLabel) + " ";
+    if (state.ActiveReport)
+        message += state.ActiveReport->name();
+    message += "\r";
+    if (view)
+        message += text(TextId::ObjectLabel) + " " + view->Name + "\r";
+    message += "\r";
+    message += error.what();
+    State.ErrorFlag = true;
+    State.ErrorText = std::move(message);
+    if (state.OuterReport)
+        state.OuterReport->Stopped = true;
+}
+
+} // namespace nq

@@ -1,0 +1,92 @@
+#pragma once
+// The report run: turns a loaded template into built pages. It snapshots the template,
+// runs one pass (two for a two-pass report, the first only counting pages for
+// TOTALPAGES), sets up and forms every report page, and restores the template
+// afterwards, so that whatever scripts changed during the run is undone.
+
+#include "engine/core/gbk_text.h"
+
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nq {
+
+class TnqBuildProgress;
+class TnqBuiltPageSink;
+class TnqPage;
+class TnqPageRun;
+class TnqReport;
+class TnqView;
+
+// The run state shared by every page and band of one run.
+struct TnqRunState {
+    bool DisableDrawing = false;    // first pass of a two-pass run: objects are not written
+    bool AppendPage = false;        // the next page formation continues the last built page
+    bool PageFooterPrinted = false; // the last formed page printed its page footer
+    int32_t PrevY = 0;              // CurY and CurBottomY when the last formation ended
+    int32_t PrevBottomY = 0;
+    bool NextReportAppends = false; // composite reports: the next report continues this page
+    bool ErrorFlag = false;
+    std::string ErrorText;
+    bool DialogCancelled = false;
+    std::vector<TnqView*> HookList; // objects told when a text object printed
+};
+
+class TnqReportRunner {
+public:
+    // `progress` may be nullptr: the run then reports progress only to the report's
+    // OnProgress handler.
+    TnqReportRunner(TnqReport& report, TnqBuiltPageSink& pages, TnqBuildProgress* progress);
+    ~TnqReportRunner();
+    TnqReportRunner(const TnqReportRunner&) = delete;
+    TnqReportRunner& operator=(const TnqReportRunner&) = delete;
+
+    TnqReport& Report;
+    TnqBuiltPageSink& Pages;
+    TnqRunState State;
+
+    // The whole run; false when it was stopped, a dialog page was cancelled or a pass
+    // failed. An error reported while objects printed is shown once, in a message box,
+    // and the built pages are dropped.
+    bool BuildPages();
+
+    // One pass over the report's pages.
+    void BuildReport();
+
+    // The run state of a page of the report (created on first use during a run).
+    TnqPageRun& pageRun(TnqPage& page);
+    // The page being formed, or nullptr.
+    TnqPageRun* activePageRun() const;
+
+    // Adds a built page made from `source` and fires the begin-page events.
+    void AddBuiltPage(const TnqPage& source);
+    // Shows the page number in the progress, or tells OnProgress.
+    void ProgressReport(int pageNumber);
+    // The text a script assigns to PROGRESS.
+    void ShowProgressText(const std::string& text);
+    // Records an error raised while an object printed and stops the run.
+    void ReportError(const std::exception& error);
+
+    // Fires OnEndPage on the active report, then on the outer report when it differs.
+    void FireEndPage(int pageIndex);
+
+private:
+    bool PrepareRun();
+    // Runs the pass inside the progress; false when it closed with Cancel or failed.
+    bool openWindow();
+    void AfterPass();
+    void freeAllBands();
+
+    TnqBuildProgress* progress_;
+    bool windowOpen_ = false;
+    bool passFailed_ = false;
+    std::map<TnqPage*, std::unique_ptr<TnqPageRun>> pageRuns_;
+    bool rememberedTwoPass_ = false;
+    std::string progressPrefix_;
+};
+
+} // namespace nq

@@ -1,0 +1,329 @@
+#include "engine/build/run_band.h"
+
+#include "engine/build/built_page_sink.h"
+#include "engine/build/page_run.h"
+#include "engine/build/report_runner.h"
+#include "engine/build/run_services.h"
+#include "engine/core/engine_state.h"
+#include "engine/model/band_view.h"
+#include "engine/model/memo_view.h"
+#include "engine/model/page.h"
+#include "engine/model/report.h"
+#include "engine/model/report_dataset.h"
+
+#include <algorithm>
+
+namespace nq {
+namespace {
+
+// Page footers, overlays and the none band print where they are, not at the current
+// position, and do not move it.
+bool isStaticType(int type)
+{
+    return type == btPageFooter || type == btOverlay || type == btNone;
+}
+
+TnqStretcheable* stretchable(TnqView& object)
+{
+    return dynamic_cast<TnqStretcheable*>(&object);
+}
+
+} // namespace
+
+TnqRunBand::TnqRunBand(TnqPageRun& run, uint8_t bandType) : Run(run)
+{
+    Page = &run.Page;
+    BandType = bandType;
+    LineNo = 1;
+    LineThroughNo = 1;
+}
+
+TnqRunBand::~TnqRunBand()
+{
+    if (DataSet)
+        DataSet->Exit();
+    if (CrossDataSet)
+        CrossDataSet->Exit();
+}
+
+void TnqRunBand::SetDataSet(TnqDataset* dataSet, std::unique_ptr<TnqDataset> owned)
+{
+    if (DataSet)
+        DataSet->Exit();
+    ownedDataSet_ = std::move(owned);
+    DataSet = dataSet;
+    IsVirtual = ownedDataSet_ != nullptr;
+}
+
+void TnqRunBand::SetCrossDataSet(TnqDataset* dataSet, std::unique_ptr<TnqDataset> owned)
+{
+    if (CrossDataSet)
+        CrossDataSet->Exit();
+    ownedCrossDataSet_ = std::move(owned);
+    CrossDataSet = dataSet;
+    IsVirtualCross = ownedCrossDataSet_ != nullptr;
+}
+
+TnqReportRunner& TnqRunBand::runner() const
+{
+    return Run.Runner;
+}
+
+bool TnqRunBand::exists() const
+{
+    return View != nullptr || (BandType == btNone && !Objects.empty());
+}
+
+bool TnqRunBand::isDataType() const
+{
+    return isDataBandType(BandType);
+}
+
+bool TnqRunBand::Draw()
+{
+    EngineState& state = engineState();
+    TnqReport& report = *state.ActiveReport;
+    state.ActiveView = View;
+    state.ActiveBand = this;
+    CalculatedHeight = -1;
+    NewPageRequests = 0;
+    NewColumnRequests = 0;
+    if (report.OnBeginBand)
+        report.OnBeginBand(*this);
+
+    // A row of band columns left unfinished by another band ends here.
+    TnqRunBand* columnBand = Run.LastColumnBand;
+    if (columnBand && columnBand != this && columnBand->exists() && columnBand->ColumnNo > 1) {
+        Run.XAdjust = columnBand->ColumnStartX;
+        state.CurY += columnBand->Height;
+        // The row is complete now; without this a second band printed before the
+        // column band prints again would add the row's height once more.
+        columnBand->ColumnNo = 1;
+    }
+
+    CurYAssigned = false;
+    doScript(Script);
+    const int32_t scriptCurY = state.CurY;
+    if (report.Stopped)
+        return false;
+    for (int i = 0; i < NewPageRequests; ++i) {
+        Run.CurColumn = Run.Page.Columns - 1;
+        Run.NewColumn(this);
+    }
+    for (int i = 0; i < NewColumnRequests; ++i)
+        Run.NewColumn(this);
+    if (CurYAssigned)
+        state.CurY = scriptCurY;
+
+    bool result = false;
+    if (!Visible) {
+        if (child() && PrintChildIfInvisible)
+            child()->Draw();
+        if (isDataType() && !state.FillingBlankRows)
+            Aggregate();
+    } else {
+        if (BandType == btColumnHeader)
+            Run.ColumnTop = state.CurY;
+        if (BandType == btPageFooter)
+            Top = state.CurBottomY;
+        if (exists()) {
+            CalculatedHeight = Height;
+            if (BandType != btPageFooter && BandType != btOverlay && BandType != btColumnFooter &&
+                BandType != btNone) {
+                const int32_t h = CalcHeight();
+                if (state.CurY + h > state.CurBottomY && !Breaked) {
+                    result = true;
+                    if (Run.UsedAsSubReport)
+                        return true;
+                    CheckPageBreak(0, 10000, false);
+                }
+            }
+            SubReportsDone = true;
+            if (isDataType() && Next && Next->exists() && !Next->DataSet && DataSet) {
+                for (TnqRunBand* b = this; b; b = b->Next)
+                    b->DrawBody();
+            } else {
+                DrawBody();
+                if (child())
+                    child()->Draw();
+                if (!isDataType() && !isGroupHeader() && FormNewPage && Visible)
+                    Run.NewPage();
+            }
+            if (!SubReportsDone)
+                result = true;
+        }
+    }
+
+    if (!Repeating) {
+        if (BandType != btPageFooter)
+            ResetValues();
+        else if (state.PageNo == runner().Pages.Count() - 1)
+            ResetValues();
+    }
+    if (report.OnEndBand)
+        report.OnEndBand(*this);
+    return result;
+}
+
+int32_t TnqRunBand::CalcHeight()
+{
+    if (isDataType() && Next && !Next->DataSet) {
+        int32_t height = 0;
+        for (TnqRunBand* b = this; b; b = b->Next)
+            height += b->ObjectsHeight();
+        return height;
+    }
+    if (child()) {
+        int32_t height = ObjectsHeight();
+        for (TnqRunBand* b = child(); b; b = b->child()) {
+            if (b->Visible)
+                height += b->ObjectsHeight();
+        }
+        return height;
+    }
+    CalculatedHeight = Height;
+    return Stretched ? ObjectsHeight() : Height;
+}
+
+int32_t TnqRunBand::ObjectsHeight()
+{
+    // Bands holding cross-tab cells measure every cross column; that comes with the
+    // cross bands and measures like a plain band until then.
+    EngineState& state = engineState();
+    state.ActiveBand = this;
+    int32_t height = Height;
+    keepObjectHeights();
+    for (TnqView* object : Objects) {
+        TnqStretcheable* s = stretchable(*object);
+        if (!s || object->Parent != this)
+            continue;
+        state.ActiveView = object;
+        height = std::max(height, object->Top + s->NeededHeight());
+    }
+    CalculatedHeight = height;
+    return height;
+}
+
+void TnqRunBand::keepObjectHeights()
+{
+    keptHeights_.clear();
+    for (const TnqView* object : Objects)
+        keptHeights_.push_back(object->Height);
+}
+
+void TnqRunBand::StretchObjects(int32_t height)
+{
+    if (keptHeights_.size() != Objects.size())
+        keepObjectHeights();
+    for (TnqView* object : Objects) {
+        if (stretchable(*object) && object->hasFlag(flStretched) && object->Height > 0)
+            object->Height = height - object->Top;
+    }
+}
+
+void TnqRunBand::UnstretchObjects()
+{
+    if (keptHeights_.size() == Objects.size()) {
+        for (size_t i = 0; i < Objects.size(); ++i)
+            Objects[i]->Height = keptHeights_[i];
+    }
+    keptHeights_.clear();
+}
+
+void TnqRunBand::DrawBody()
+{
+    if (!exists())
+        return;
+    EngineState& state = engineState();
+    const int32_t designTop = Top;
+    const bool isStatic = isStaticType(BandType);
+    if (!isStatic)
+        Top = state.CurY;
+
+    bool printedSubReports = false;
+    if (!Stretched) {
+        if (!isStatic) {
+            if (!Breaked)
+                CheckPageBreak(Top, Height, false);
+            Top = state.CurY;
+        }
+        if (!Breaked) {
+            printedSubReports = DrawObjects();
+            if (!isStatic && !printedSubReports)
+                state.CurY += Height;
+        } else {
+            UsedHeight = CalculatedHeight;
+            DrawSplit();
+        }
+    } else {
+        int32_t h = CalculatedHeight;
+        if (Height < h)
+            StretchObjects(h);
+        UsedHeight = h;
+        if (!Breaked)
+            CheckPageBreak(Top, h, false);
+        Top = state.CurY;
+        if (!Breaked) {
+            printedSubReports = DrawObjects();
+        } else {
+            DrawSplit();
+            h = 0;
+        }
+        UnstretchObjects();
+        if (!printedSubReports)
+            state.CurY += h;
+    }
+
+    drawBandColumns();
+    Top = designTop;
+    if (isDataType() && !state.FillingBlankRows)
+        Aggregate();
+}
+
+void TnqRunBand::drawBandColumns()
+{
+    EngineState& state = engineState();
+    if (Run.LastColumnBand != this)
+        ColumnNo = 1;
+    Run.LastColumnBand = this;
+    const auto* view = static_cast<const TnqBandView*>(View);
+    if (!view || view->Columns <= 1 || view->NewColumnAfter != 1)
+        return;
+    if (ColumnNo == 1)
+        ColumnStartX = Run.XAdjust;
+    ++ColumnNo;
+    if (ColumnNo > view->Columns) {
+        Run.XAdjust = ColumnStartX;
+        ColumnNo = 1;
+    } else {
+        Run.XAdjust = (view->ColumnWidth + view->ColumnGap) * (ColumnNo - 1) + ColumnStartX;
+        state.CurY -= CalculatedHeight;
+    }
+}
+
+bool TnqRunBand::CheckPageBreak(int32_t y, int32_t height, bool testOnly)
+{
+    if (BandType == btColumnFooter)
+        return false;
+    if (engineState().CurBottomY >= y + height + Run.columnFooterHeight())
+        return false;
+    if (!testOnly)
+        Run.NewColumn(this);
+    return true;
+}
+
+bool TnqRunBand::HasCrossObjects() const
+{
+    return std::any_of(Objects.begin(), Objects.end(),
+                       [this](const TnqView* object) { return object->Parent != this; });
+}
+
+void TnqRunBand::ForgetRepeatedValues()
+{
+    for (TnqView* object : Objects) {
+        if (auto* memo = dynamic_cast<TnqMemoView*>(object))
+            memo->LastValue.clear();
+    }
+}
+
+} // namespace nq

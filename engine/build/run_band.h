@@ -1,0 +1,122 @@
+#pragma once
+// A band while a report builds. Page set-up makes one from every band object of a
+// report page (and a placeholder for every band type the page lacks); the band then
+// prints itself when the data loop or the page formation shows it: it runs its script,
+// measures, keeps itself together or splits over pages, writes its objects into the
+// current built page, prints its child band and keeps its counters and accumulators.
+
+#include "engine/core/gbk_text.h"
+#include "engine/core/variant.h"
+#include "engine/model/band.h"
+#include "engine/model/enums.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace nq {
+
+class TnqPageRun;
+class TnqReportRunner;
+class TnqStretcheable;
+
+class TnqRunBand : public TnqBand {
+public:
+    TnqRunBand(TnqPageRun& run, uint8_t bandType);
+    ~TnqRunBand();
+    TnqRunBand(const TnqRunBand&) = delete;
+    TnqRunBand& operator=(const TnqRunBand&) = delete;
+
+    TnqPageRun& Run; // the run state of the band's page
+
+    uint16_t Flags = 0;
+    TnqRunBand* Next = nullptr;
+    TnqRunBand* NextGroup = nullptr;  // group headers: the next inner group
+    TnqRunBand* PrevGroup = nullptr;  // group headers: the next outer group
+    TnqRunBand* FirstGroup = nullptr; // data bands: the outermost group header
+    TnqRunBand* LastGroup = nullptr;  // data bands: the innermost group header
+    TnqRunBand* HeaderBand = nullptr;
+    TnqRunBand* FooterBand = nullptr;
+    TnqRunBand* DataBand = nullptr;    // headers and footers: their data band
+    TnqRunBand* LastInChain = nullptr; // kept on the first band of a chain
+    int32_t SubIndex = 0;
+    bool SubReportsDone = true;
+    std::array<bool, 32> SubReportEnded{};
+    Variant LastGroupValue;
+    bool Repeating = false;
+    int32_t CalculatedHeight = -1;
+    int32_t ColumnNo = 1;
+    int32_t ColumnStartX = 0;
+    int32_t UsedHeight = 0;
+    bool PrintIfSubsetEmpty = false;
+    bool FormNewPage = false;
+    bool Stretched = false;
+    bool Breaked = false;
+    bool PrintChildIfInvisible = false;
+    StringList Memo;
+    StringList Script;
+    bool IsVirtual = false; // the band owns DataSet
+    TnqDataset* CrossDataSet = nullptr;
+    bool IsVirtualCross = false;
+
+    TnqRunBand* child() const { return static_cast<TnqRunBand*>(ChildBand); }
+    TnqRunBand* prev() const { return static_cast<TnqRunBand*>(Prev); }
+
+    // Gives the band its dataset; an owned one (a record count) lives as long as the
+    // band. The previous dataset is released.
+    void SetDataSet(TnqDataset* dataSet, std::unique_ptr<TnqDataset> owned);
+    void SetCrossDataSet(TnqDataset* dataSet, std::unique_ptr<TnqDataset> owned);
+
+    // A band exists when it has a band object, or when it is the none band holding
+    // objects. A placeholder never prints.
+    bool exists() const;
+    bool isDataType() const;
+    bool isGroupHeader() const { return BandType == btGroupHeader; }
+    bool hasFlag(uint16_t flag) const { return (Flags & flag) != 0; }
+
+    // The full print of the band; true when it did not fit on the current page or its
+    // sub-reports need another page.
+    bool Draw();
+    // Places the band and prints its objects, without script or events.
+    void DrawBody();
+    int32_t CalcHeight();
+    int32_t ObjectsHeight();
+    // Prints the objects in order; true when sub-reports were printed.
+    bool DrawObjects();
+    void DrawObject(TnqView& object);
+    // Whether a strip of `height` at band position `y` does not fit; unless only
+    // testing, a band that does not fit moves on to the next column or page.
+    bool CheckPageBreak(int32_t y, int32_t height, bool testOnly);
+    void DrawSplit();
+    void StretchObjects(int32_t height);
+    void UnstretchObjects();
+    void ShiftObjectsBelow(const TnqView& object, int32_t delta);
+    bool HasCrossObjects() const;
+
+    // After a print: a group header stores its group values, any other band resets the
+    // accumulators it shows.
+    void ResetValues();
+    // Accumulates the current record into the band's aggregate values.
+    void Aggregate();
+
+    // Repeated values of the band's text objects are forgotten (a new group or run).
+    void ForgetRepeatedValues();
+
+private:
+    TnqReportRunner& runner() const;
+    void drawBandColumns();
+    void keepObjectHeights();
+    void storeGroupValues();
+    void resetShownAccumulators();
+
+    std::unique_ptr<TnqDataset> ownedDataSet_;
+    std::unique_ptr<TnqDataset> ownedCrossDataSet_;
+    std::vector<int32_t> keptHeights_; // object heights while stretched or measured
+};
+
+inline TnqRunBand* runBand(TnqBand* band)
+{
+    return static_cast<TnqRunBand*>(band);
+}
+
+} // namespace nq

@@ -1,0 +1,168 @@
+// Page formation: what prints on which built page and where.
+
+#include "build_fixture.h"
+
+using namespace nq;
+using namespace buildtest;
+
+namespace {
+
+std::vector<std::map<std::string, Variant>> numbered(int n)
+{
+    std::vector<std::map<std::string, Variant>> rows;
+    for (int i = 1; i <= n; ++i)
+        rows.push_back({{"N", Variant(i)}});
+    return rows;
+}
+
+} // namespace
+
+using PageFormation = BuildTest;
+
+// A list of 25 rows of 100 units under a 50-unit page header, with a 40-unit page footer:
+// the sheet is 1071 high, so rows may reach 1031 and nine fit on a page.
+class ListReport : public BuildTest {
+protected:
+    void SetUp() override
+    {
+        BuildTest::SetUp();
+        addTable("nqRows", numbered(25));
+        TnqPage& page = addPage();
+        header = &addBand(page, btPageHeader, "PH", 0, 50);
+        addText(page, "Title", 0, 0, 200, 20, "Orders");
+        addBand(page, btMasterData, "MD", 100, 100, "nqRows");
+        addText(page, "Row", 10, 100, 200, 20, "Row [N]");
+        addBand(page, btPageFooter, "PF", 900, 40);
+        addText(page, "Foot", 0, 905, 200, 20, "[PAGE#] of [TOTALPAGES]");
+    }
+
+    TnqBandView* header = nullptr; // valid until the first run reloads the template
+};
+
+TEST_F(ListReport, RowsFillPagesBelowTheHeaderAndFootersSitAtTheBottom)
+{
+    EXPECT_TRUE(build());
+    ASSERT_EQ(sink.pages, 3);
+
+    const std::vector<Printed> rows = sink.named("Row");
+    ASSERT_EQ(rows.size(), 25u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].page, int(i / 9));
+        EXPECT_EQ(rows[i].top, 50 + 100 * int32_t(i % 9));
+        EXPECT_EQ(rows[i].left, 10);
+        EXPECT_EQ(rows[i].text, "Row " + std::to_string(i + 1));
+    }
+    const std::vector<Printed> titles = sink.named("Title");
+    ASSERT_EQ(titles.size(), 3u);
+    for (int p = 0; p < 3; ++p)
+        EXPECT_EQ(titles[size_t(p)].page, p);
+
+    const std::vector<Printed> feet = sink.named("Foot");
+    ASSERT_EQ(feet.size(), 3u);
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_EQ(feet[size_t(p)].page, p);
+        EXPECT_EQ(feet[size_t(p)].top, 1031 + 5); // the footer's top is the bottom limit
+        // A single pass knows no page count: TOTALPAGES is 0, and zeros print empty.
+        EXPECT_EQ(feet[size_t(p)].text, std::to_string(p + 1) + " of ");
+    }
+}
+
+TEST_F(ListReport, TwoPassesKnowTheTotalPageCount)
+{
+    report->TwoPass = 1;
+    EXPECT_TRUE(build());
+    ASSERT_EQ(sink.pages, 3);
+    const std::vector<Printed> feet = sink.named("Foot");
+    ASSERT_EQ(feet.size(), 3u);
+    for (int p = 0; p < 3; ++p)
+        EXPECT_EQ(feet[size_t(p)].text, std::to_string(p + 1) + " of 3");
+    EXPECT_EQ(sink.named("Row").size(), 25u);
+    EXPECT_EQ(sink.writes, int(sink.objects.size())); // the first pass wrote nothing
+    EXPECT_EQ(report->TwoPass, 1);
+}
+
+TEST_F(ListReport, PageFooterFlagsChooseThePagesWithFooters)
+{
+    struct Case {
+        uint16_t flags;
+        std::vector<int> pages;
+    } cases[] = {
+        {flBandOnFirstPage | flBandOnLastPage, {0, 1, 2}},
+        {flBandOnLastPage, {1, 2}},
+        {flBandOnFirstPage, {0, 1}},
+        {0, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        // Every run reloads the template: the footer is found again each time.
+        static_cast<TnqBandView*>(report->FindObject("PF"))->Flags = c.flags;
+        sink.Clear();
+        build();
+        std::vector<int> pages;
+        for (const Printed& p : sink.named("Foot"))
+            pages.push_back(p.page);
+        EXPECT_EQ(pages, c.pages);
+    }
+}
+
+TEST_F(ListReport, APageHeaderWithoutOnFirstPageStartsOnTheSecondPage)
+{
+    header->Flags = 0;
+    build();
+    std::vector<int> pages;
+    for (const Printed& p : sink.named("Title"))
+        pages.push_back(p.page);
+    EXPECT_EQ(pages, (std::vector<int>{1, 2}));
+    // The first page's rows start at the top instead.
+    EXPECT_EQ(sink.named("Row").front().top, 0);
+}
+
+TEST_F(ListReport, TheTemplateIsAsLoadedAfterTheRun)
+{
+    TnqView* row = report->FindObject("Row");
+    setScript(*row, "changeRow", [] {
+        auto* view = engineState().ActiveView;
+        view->Memo = {"changed"};
+        view->Left = 300;
+    });
+    build();
+    EXPECT_EQ(sink.named("Row").front().text, "changed");
+    row = report->FindObject("Row");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Memo, StringList{"Row [N]"});
+    EXPECT_EQ(row->Left, 10);
+    EXPECT_EQ(row->Top, 100); // back on the page, no longer relative to its band
+    EXPECT_EQ(row->Parent, nullptr);
+}
+
+TEST_F(PageFormation, AnEmptyMasterStillFormsOnePageWithoutMasterHeaderOrFooter)
+{
+    addTable("nqEmpty", {});
+    TnqPage& page = addPage();
+    struct Band {
+        uint8_t type;
+        const char* name;
+        int32_t top;
+    } bands[] = {
+        {btOverlay, "Overlay", 600},   {btReportTitle, "Title", 0},
+        {btPageHeader, "Header", 50},  {btColumnHeader, "ColHead", 100},
+        {btMasterHeader, "MH", 150},   {btMasterData, "MD", 200},
+        {btMasterFooter, "MF", 250},   {btColumnFooter, "ColFoot", 300},
+        {btReportSummary, "Sum", 350}, {btPageFooter, "Footer", 400},
+    };
+    for (const Band& b : bands) {
+        addBand(page, b.type, b.name, b.top, 30, b.type == btMasterData ? "nqEmpty" : "");
+        addText(page, std::string(b.name) + "Text", 0, b.top, 100, 20, b.name);
+    }
+    EXPECT_TRUE(build());
+    EXPECT_EQ(sink.pages, 1);
+    EXPECT_EQ(sink.sequence(),
+              (std::vector<std::string>{"OverlayText", "TitleText", "HeaderText", "ColHeadText",
+                                        "ColFootText", "SumText", "FooterText"}));
+    // The overlay keeps its place; the others follow one another from the top.
+    EXPECT_EQ(sink.named("OverlayText").front().top, 600);
+    EXPECT_EQ(sink.named("TitleText").front().top, 0);
+    EXPECT_EQ(sink.named("HeaderText").front().top, 30);
+    EXPECT_EQ(sink.named("FooterText").front().top, 1071 - 30);
+}
