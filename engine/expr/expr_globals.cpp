@@ -1,5 +1,7 @@
 #include "engine/expr/expr_globals.h"
 
+#include "engine/expr/script_constant_table.h"
+
 #include <memory>
 
 namespace nq {
@@ -17,6 +19,7 @@ TnqGlobals::TnqGlobals()
 {
     GlobalVariables.SetSorted(true);
     ScriptConstants.SetSorted(true);
+    LoadScriptConstants(ScriptConstants);
 }
 
 TnqGlobals& exprGlobals()

@@ -3,8 +3,9 @@
 // it shuts down. Only one report is evaluated at a time.
 
 #include "engine/core/variant.h"
-#include "engine/expr/parser.h"
 #include "engine/core/variables.h"
+#include "engine/expr/parser.h"
+#include "engine/expr/report_interpreter.h"
 
 #include <string>
 
@@ -16,6 +17,8 @@ struct TnqGlobals {
     // The parser shared by the whole report engine; whoever prepares or runs a report
     // points its callbacks at that report.
     TnqParser Parser;
+    // The interpreter of every script of every report.
+    TInterpretator Interpreter;
     // Variables created by scripts; they persist from one report run to the next.
     TnqVariables GlobalVariables;
     // Names of colours, styles, bits and dialog results known to scripts.

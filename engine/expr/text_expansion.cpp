@@ -48,7 +48,7 @@ void ReplaceBrackets(std::string& line, const std::function<std::string(const st
     }
 }
 
-std::string ExpandExpression(const ValueLookup& getValue, std::string_view bracketText,
+std::string ExpandExpressionWith(const ValueLookup& getValue, std::string_view bracketText,
                              const ObjectFormat& format, std::string displayText)
 {
     TnqGlobals& g = exprGlobals();
@@ -64,12 +64,12 @@ std::string ExpandExpression(const ValueLookup& getValue, std::string_view brack
     return FormatDisplayValue(g.CurrentValue, bracket.formatCode, bracket.pattern);
 }
 
-void ExpandBrackets(const ValueLookup& getValue, const ObjectFormat& format, std::string& line)
+void ExpandBracketsWith(const ValueLookup& getValue, const ObjectFormat& format, std::string& line)
 {
     ReplaceBrackets(line, [&](const std::string& inner) -> std::string {
         if (engineState().FillingBlankRows && inner.find('#') == std::string::npos)
             return {};
-        return ExpandExpression(getValue, inner, format);
+        return ExpandExpressionWith(getValue, inner, format);
     });
 }
 

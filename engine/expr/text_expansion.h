@@ -29,11 +29,11 @@ void ReplaceBrackets(std::string& line, const std::function<std::string(const st
 // One bracket: the inline format, the value (kept in CurrentValue), hidden zeros and the
 // display text. While aggregates are being prepared nothing is formatted and
 // `displayText` is returned as it came.
-std::string ExpandExpression(const ValueLookup& getValue, std::string_view bracketText,
+std::string ExpandExpressionWith(const ValueLookup& getValue, std::string_view bracketText,
                              const ObjectFormat& format, std::string displayText = {});
 
 // Every bracket of the line; while blank rows are filled only brackets holding "#"
 // are evaluated, the others print empty.
-void ExpandBrackets(const ValueLookup& getValue, const ObjectFormat& format, std::string& line);
+void ExpandBracketsWith(const ValueLookup& getValue, const ObjectFormat& format, std::string& line);
 
 } // namespace nq

@@ -5,10 +5,15 @@
 
 #include "engine/core/gbk_text.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace nq {
+
+// Kept by the expression layer: which names denote dataset fields, and the values
+// scripts assign to dictionary variables while a report runs.
+struct TnqDictionaryCache;
 
 struct TnqNameValue {
     std::string Name;
@@ -26,6 +31,8 @@ public:
     TnqNameValueList FieldAliases;
     TnqNameValueList BandDatasources;
     StringList DisabledDatasets;
+    // Filled lazily while names are looked up; emptied whenever a build starts.
+    std::shared_ptr<TnqDictionaryCache> Cache;
 
     // Empties the three name/value lists.
     void Clear();

@@ -36,7 +36,7 @@ protected:
 
     std::string expand(std::string line, const ObjectFormat& format = {})
     {
-        ExpandBrackets(getValue, format, line);
+        ExpandBracketsWith(getValue, format, line);
         return line;
     }
 

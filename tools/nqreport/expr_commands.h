@@ -7,5 +7,6 @@ namespace nqreport {
 
 int runEval(const Arguments& args);
 int runExpand(const Arguments& args);
+int runScript(const Arguments& args);
 
 } // namespace nqreport

@@ -17,6 +17,7 @@ const std::vector<Command>& commands()
     static const std::vector<Command> list = {
         {"eval", "eval [--var NAME=EXPR]... [--global NAME=VALUE]... EXPR", runEval},
         {"expand", "expand [--var NAME=EXPR]... [--format CODE] [--pattern TEXT] [--hide-zeros] LINE", runExpand},
+        {"script", "script [--var NAME=EXPR]... [--global NAME=VALUE]... FILE", runScript},
     };
     return list;
 }
