@@ -31,7 +31,7 @@ void TestText::expand()
     ExpandedText = Memo;
     ObjectFormat format{FormatCode, FormatString, hasFlag(flHideZeros)};
     for (std::string& line : ExpandedText)
-        ExpandBrackets(exprGlobals().Parser.OnGetValue, format, line);
+        ExpandBracketsWith(exprGlobals().Parser.OnGetValue, format, line);
 }
 
 int32_t TestText::NeededHeight()
