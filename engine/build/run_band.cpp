@@ -136,6 +136,9 @@ bool TnqRunBand::Draw()
                     if (Run.UsedAsSubReport)
                         return true;
                     CheckPageBreak(0, 10000, false);
+                    // One break per print: a band taller than a whole page prints on
+                    // the new one and runs past its bottom instead of breaking again.
+                    brokeInDraw_ = true;
                 }
             }
             SubReportsDone = true;
@@ -149,6 +152,7 @@ bool TnqRunBand::Draw()
                 if (!isDataType() && !isGroupHeader() && FormNewPage && Visible)
                     Run.NewPage();
             }
+            brokeInDraw_ = false;
             if (!SubReportsDone)
                 result = true;
         }
@@ -243,7 +247,7 @@ void TnqRunBand::DrawBody()
     bool printedSubReports = false;
     if (!Stretched) {
         if (!isStatic) {
-            if (!Breaked)
+            if (!Breaked && !brokeInDraw_)
                 CheckPageBreak(Top, Height, false);
             Top = state.CurY;
         }
@@ -260,7 +264,7 @@ void TnqRunBand::DrawBody()
         if (Height < h)
             StretchObjects(h);
         UsedHeight = h;
-        if (!Breaked)
+        if (!Breaked && !brokeInDraw_)
             CheckPageBreak(Top, h, false);
         Top = state.CurY;
         if (!Breaked) {

@@ -112,6 +112,7 @@ private:
     std::unique_ptr<TnqDataset> ownedDataSet_;
     std::unique_ptr<TnqDataset> ownedCrossDataSet_;
     std::vector<int32_t> keptHeights_; // object heights while stretched or measured
+    bool brokeInDraw_ = false;         // this print already moved to a new column or page
 };
 
 inline TnqRunBand* runBand(TnqBand* band)

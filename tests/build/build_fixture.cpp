@@ -179,6 +179,12 @@ Table& BuildTest::addTable(const std::string& name,
     return *table;
 }
 
+Table& BuildTest::addTable(Table* table)
+{
+    tables_.push_back(table);
+    return *table;
+}
+
 void BuildTest::setScript(TnqView& object, const std::string& key, std::function<void()> action)
 {
     object.Script = {key};

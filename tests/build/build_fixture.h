@@ -109,6 +109,8 @@ protected:
     TestText& addText(nq::TnqPage& page, const std::string& name, int32_t left, int32_t top,
                       int32_t width, int32_t height, const std::string& memo);
     Table& addTable(const std::string& name, std::vector<std::map<std::string, Variant>> rows);
+    // A table of a kind of its own, owned by the form.
+    Table& addTable(Table* table);
 
     // A script is a key into `scripts`: running it calls the function stored there.
     void setScript(nq::TnqView& object, const std::string& key, std::function<void()> action);

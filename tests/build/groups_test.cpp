@@ -2,7 +2,6 @@
 // group, page and report.
 
 #include "build_fixture.h"
-
 #include "engine/expr/expr_globals.h"
 
 using namespace nq;
@@ -14,7 +13,8 @@ using Row = std::map<std::string, Variant>;
 
 Row sale(const char* region, const char* customer, int amount)
 {
-    return {{"REGION", Variant(region)}, {"CUSTOMER", Variant(customer)}, {"AMOUNT", Variant(amount)}};
+    return {
+        {"REGION", Variant(region)}, {"CUSTOMER", Variant(customer)}, {"AMOUNT", Variant(amount)}};
 }
 
 } // namespace
@@ -105,8 +105,7 @@ TEST_F(GroupedReport, MinMaxAndAverageStartFromTheirResetValues)
     EXPECT_TRUE(build());
     // MAX never falls below its starting 0. Printing the footer resets only the footer's
     // own keys, so the summary's MIN still saw both records.
-    EXPECT_EQ(sink.sequence(true),
-              (std::vector<std::string>{"Foot:0 -5 -4 2", "Total:-5"}));
+    EXPECT_EQ(sink.sequence(true), (std::vector<std::string>{"Foot:0 -5 -4 2", "Total:-5"}));
 }
 
 TEST_F(GroupedReport, InvisibleRecordsCountOnlyForCallsFlaggedOne)
@@ -121,7 +120,8 @@ TEST_F(GroupedReport, InvisibleRecordsCountOnlyForCallsFlaggedOne)
         engineState().ActiveBand->Visible = customer.toText() != "B";
     });
     addBand(page, btReportSummary, "Summary", 60, 20);
-    addText(page, "Total", 0, 60, 300, 20, "[SUM([AMOUNT])] [SUM([AMOUNT],MD,1)] [COUNT(MD)] [COUNT(MD,1)]");
+    addText(page, "Total", 0, 60, 300, 20,
+            "[SUM([AMOUNT])] [SUM([AMOUNT],MD,1)] [COUNT(MD)] [COUNT(MD,1)]");
     EXPECT_TRUE(build());
     EXPECT_EQ(sink.sequence(true),
               (std::vector<std::string>{"Line:A", "Line:C", "Total:40 60 2 3"}));
