@@ -4,9 +4,9 @@
 #include "engine/build/page_run.h"
 #include "engine/build/report_runner.h"
 #include "engine/build/run_band.h"
-#include "engine/build/run_services.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/errors.h"
+#include "engine/expr/expr_globals.h"
 #include "engine/model/memo_view.h"
 #include "engine/model/page.h"
 #include "engine/model/report.h"
@@ -77,7 +77,7 @@ void TnqRunBand::DrawObject(TnqView& object)
     try {
         state.ActiveView = &object;
         if (run.State.DisableDrawing && !Breaked) {
-            doScript(object.Script);
+            exprGlobals().Interpreter.DoScript(object.Script);
             return;
         }
         const auto* text = isTextObject(object) ? static_cast<TnqMemoView*>(&object) : nullptr;

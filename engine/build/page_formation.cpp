@@ -5,8 +5,8 @@
 #include "engine/build/page_run.h"
 #include "engine/build/report_runner.h"
 #include "engine/build/run_band.h"
-#include "engine/build/run_services.h"
 #include "engine/core/engine_state.h"
+#include "engine/expr/expr_globals.h"
 #include "engine/model/band_view.h"
 #include "engine/model/page.h"
 #include "engine/model/report.h"
@@ -47,7 +47,7 @@ void TnqPageRun::FormPage()
     FinalColumnFooter = false;
     if (!RecordMode) {
         state.ActiveView = nullptr;
-        doScript(Page.Script);
+        exprGlobals().Interpreter.DoScript(Page.Script);
         if (run.AppendPage && run.PrevY == run.PrevBottomY) {
             // The last built page is full: this page starts a new one after all.
             run.AppendPage = false;

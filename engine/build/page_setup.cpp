@@ -6,7 +6,6 @@
 #include "engine/build/page_run.h"
 #include "engine/build/report_runner.h"
 #include "engine/build/run_band.h"
-#include "engine/build/run_services.h"
 #include "engine/core/engine_state.h"
 #include "engine/expr/aggregate_calls.h"
 #include "engine/expr/expr_globals.h"
@@ -29,6 +28,16 @@ TnqBandView* bandObject(TnqView& object)
 bool isCrossType(int type)
 {
     return type == btCrossHeader || type == btCrossData || type == btCrossFooter;
+}
+
+// Scripts run compiled; the source comes back when the template is restored. A syntax
+// error leaves what was compiled before it, which the designer already reported.
+void compileInPlace(StringList& script)
+{
+    if (script.empty())
+        return;
+    StringList errors;
+    exprGlobals().Interpreter.PrepareScript(script, script, errors);
 }
 
 } // namespace
@@ -108,14 +117,14 @@ void TnqPageRun::SetUp()
             runner.State.HookList.push_back(&object);
         isFree[i] = object.ObjectType != otBand;
         object.Parent = nullptr;
-        prepareScript(object.Script);
+        compileInPlace(object.Script);
         if (auto* sub = dynamic_cast<TnqSubReportView*>(&object)) {
             TnqPages& pages = runner.Report.Pages;
             if (sub->SubPageIndex >= 0 && sub->SubPageIndex < pages.Count())
                 runner.pageRun(pages[sub->SubPageIndex]).UsedAsSubReport = true;
         }
     }
-    prepareScript(Page.Script);
+    compileInPlace(Page.Script);
 
     for (int type = 0; type < btNone; ++type)
         setUpBandsOfType(uint8_t(type), isFree);

@@ -5,11 +5,14 @@
 #include "engine/build/dataset_resolution.h"
 #include "engine/build/page_run.h"
 #include "engine/build/run_band.h"
-#include "engine/build/run_services.h"
 #include "engine/core/binary_stream.h"
 #include "engine/core/date_time.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/string_table.h"
+#include "engine/expr/dictionary.h"
+#include "engine/expr/expr_engine.h"
+#include "engine/expr/expr_globals.h"
+#include "engine/expr/run_hooks.h"
 #include "engine/model/band.h"
 #include "engine/model/page.h"
 #include "engine/model/report.h"
@@ -58,22 +61,38 @@ void applyBandAlignment(TnqReport& report)
     }
 }
 
-// While the run lasts, a script assigning a band's DataSource gets it resolved here.
-class DataSourceHook {
+// While the run lasts, what band properties and scripts ask of the band engine comes
+// here: a band's new DataSource, the dataset bare field names read, SHOWBAND, PROGRESS.
+class RunHookScope {
 public:
-    explicit DataSourceHook(TnqReport& report) : previous_(bandHooks().AssignDataSource)
+    explicit RunHookScope(TnqReportRunner& runner)
+        : previousBand_(bandHooks()), previousRun_(runHooks())
     {
+        TnqReport& report = runner.Report;
         bandHooks().AssignDataSource = [&report](TnqBand& band, const std::string& dataSource) {
             ResolvedDataset resolved = ResolveBandDataset(report, band.BandType, dataSource);
             runBand(&band)->SetDataSet(resolved.dataset, std::move(resolved.owned));
         };
+        runHooks().DefaultDataSet = [] { return DefaultDataSet(); };
+        runHooks().ShowBand = [&runner](const std::string& name) {
+            if (TnqPageRun* page = runner.activePageRun())
+                page->ShowBandByName(name);
+        };
+        runHooks().ShowProgress = [&runner](const std::string& text) {
+            runner.ShowProgressText(text);
+        };
     }
-    ~DataSourceHook() { bandHooks().AssignDataSource = previous_; }
-    DataSourceHook(const DataSourceHook&) = delete;
-    DataSourceHook& operator=(const DataSourceHook&) = delete;
+    ~RunHookScope()
+    {
+        bandHooks() = previousBand_;
+        runHooks() = previousRun_;
+    }
+    RunHookScope(const RunHookScope&) = delete;
+    RunHookScope& operator=(const RunHookScope&) = delete;
 
 private:
-    std::function<void(TnqBand&, const std::string&)> previous_;
+    TnqBandHooks previousBand_;
+    TnqRunHooks previousRun_;
 };
 
 } // namespace
@@ -121,7 +140,7 @@ bool TnqReportRunner::BuildPages()
     state.ActiveBand = nullptr;
     state.OuterReport = state.ActiveReport = &Report;
     rememberedTwoPass_ = Report.TwoPass != 0;
-    attachReport(Report);
+    PointParserAt(&Report);
     if (Report.OnBeginDoc)
         Report.OnBeginDoc();
 
@@ -138,7 +157,7 @@ bool TnqReportRunner::BuildPages()
 
     bool result = false;
     {
-        DataSourceHook dataSourceHook(Report);
+        RunHookScope hooks(*this);
         try {
             result = PrepareRun();
         } catch (...) {
@@ -260,8 +279,8 @@ void TnqReportRunner::BuildReport()
 {
     EngineState& state = engineState();
     state.DocumentMode = DocumentModeKind::Printing;
-    state.ActiveReport = &Report;
-    attachReport(Report);
+    ClearDictionaryCache(Report.Dictionary);
+    PointParserAt(&Report);
     State.ErrorFlag = false;
 
     TnqDataset* repeatOver = Report.ReportType == rtMultiple ? Report.Dataset() : nullptr;
@@ -300,7 +319,7 @@ void TnqReportRunner::BuildReport()
                 continue;
             TnqPageRun& run = pageRun(page);
             if (!page.Visible) {
-                doScript(page.Script);
+                exprGlobals().Interpreter.DoScript(page.Script);
                 continue;
             }
             if (run.UsedAsSubReport)

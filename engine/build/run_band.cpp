@@ -3,8 +3,8 @@
 #include "engine/build/built_page_sink.h"
 #include "engine/build/page_run.h"
 #include "engine/build/report_runner.h"
-#include "engine/build/run_services.h"
 #include "engine/core/engine_state.h"
+#include "engine/expr/expr_globals.h"
 #include "engine/model/band_view.h"
 #include "engine/model/memo_view.h"
 #include "engine/model/page.h"
@@ -102,7 +102,7 @@ bool TnqRunBand::Draw()
     }
 
     CurYAssigned = false;
-    doScript(Script);
+    exprGlobals().Interpreter.DoScript(Script);
     const int32_t scriptCurY = state.CurY;
     if (report.Stopped)
         return false;

@@ -317,14 +317,11 @@ TEST_F(BandEngine, BlankRowsFillThePageAboveTheFooter)
 
 TEST_F(BandEngine, EachNewPageCallOfABandScriptIsOnePageBreak)
 {
-    Table& rows = addTable("nqRows", numbered(3));
+    addTable("nqRows", numbered(3));
     TnqPage& page = addPage();
     TnqBandView& data = addBand(page, btMasterData, "MD", 0, 20, "nqRows");
     addText(page, "Row", 0, 0, 100, 20, "[N]");
-    setScript(data, "twoPages", [&rows] {
-        if (rows.RecNo == 1)
-            activeBand().NewPageRequests += 2;
-    });
+    setScript(data, "if [N] = 2 then\nbegin\n  NEWPAGE;\n  NEWPAGE\nend");
     build();
     EXPECT_EQ(sink.pages, 3);
     EXPECT_EQ(pagesOf(sink.named("Row")), (std::vector<int>{0, 2, 2}));
@@ -337,19 +334,15 @@ TEST_F(BandEngine, AnObjectErrorStopsTheRunAndIsShownOnceWithReportAndObjectName
     TnqPage& page = addPage();
     addBand(page, btMasterData, "MD", 0, 100, "nqRows");
     TestText& row = addText(page, "Row", 0, 0, 100, 20, "first line\nsecond [N]");
-    setScript(row, "fail", [] {
-        Variant n;
-        exprGlobals().Parser.OnGetValue("N", n);
-        if (n.toInteger() == 12)
-            throw Error("no such field");
-    });
+    setScript(row, "if [N] = 12 then X := NOSUCHNAME");
     build();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].caption, text(TextId::ErrorCaption));
     EXPECT_EQ(ui.messages[0].icon, platform::MessageIcon::Error);
     EXPECT_EQ(ui.messages[0].text, text(TextId::CalcErrorHead) + "\rfirst line\rsecond [N]\r\r" +
                                        text(TextId::ReportLabel) + " nqReport1\r" +
-                                       text(TextId::ObjectLabel) + " Row\r\rno such field");
+                                       text(TextId::ObjectLabel) + " Row\r\r" +
+                                       text(TextId::SymbolNotDefined) + " \"NOSUCHNAME\"");
     EXPECT_EQ(sink.pages, 0);   // the pages built are dropped
     EXPECT_EQ(sink.writes, 12); // nothing after the failing object
 }

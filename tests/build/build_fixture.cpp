@@ -3,9 +3,9 @@
 #include "engine/core/binary_stream.h"
 #include "engine/core/errors.h"
 #include "engine/core/gbk_text.h"
+#include "engine/expr/expr_engine.h"
 #include "engine/expr/expr_globals.h"
-#include "engine/expr/function_library.h"
-#include "engine/expr/text_expansion.h"
+#include "engine/model/expression_hooks.h"
 #include "engine/model/function_library_registry.h"
 
 namespace buildtest {
@@ -29,15 +29,14 @@ bool Table::field(const std::string& name, Variant& value) const
 void TestText::expand()
 {
     ExpandedText = Memo;
-    ObjectFormat format{FormatCode, FormatString, hasFlag(flHideZeros)};
     for (std::string& line : ExpandedText)
-        ExpandBracketsWith(exprGlobals().Parser.OnGetValue, format, line);
+        ExpandBrackets(*this, line);
 }
 
 int32_t TestText::NeededHeight()
 {
     DrawPart = 1;
-    doScript(Script);
+    exprGlobals().Interpreter.DoScript(Script);
     expand();
     return int32_t(ExpandedText.size()) * kLineHeight + 2 * GapY;
 }
@@ -45,7 +44,7 @@ int32_t TestText::NeededHeight()
 void TestText::WriteBuilt(ByteWriter&)
 {
     if (DrawPart == 0) {
-        doScript(Script);
+        exprGlobals().Interpreter.DoScript(Script);
         expand();
     }
     if (DrawPart == 2) {
@@ -98,41 +97,25 @@ int RecordingSink::countOn(int page, const std::string& name) const
     return n;
 }
 
-TnqBand& activeBand()
-{
-    return *engineState().ActiveBand;
-}
-
 void BuildTest::SetUp()
 {
     resetEngineState();
     resetExprGlobals();
     functionLibraryRegistry().clear();
-    registerStandardFunctionLibraries();
+    StartExpressionEngine();
     previousServices_ = platform::installServices({&ui, nullptr, nullptr});
     report = new TnqReport(&form, "nqReport1");
     report->ShowProgress = false;
-    runServices().AttachReport = [this](TnqReport&) {
-        exprGlobals().Parser.OnGetValue = [this](const std::string& name, Variant& value) {
-            lookup(name, value);
-        };
-        exprGlobals().Parser.OnFunction = [](const std::string& name, const Variant& p1,
-                                             const Variant& p2, const Variant& p3, Variant& val) {
-            callFunctionLibraries(name, p1, p2, p3, val);
-        };
-    };
-    runServices().DoScript = [this](const StringList& script) {
-        auto found = scripts.find(script.front());
-        if (found != scripts.end())
-            found->second();
+    report->OnGetValue = [this](const std::string& name, Variant& value) {
+        fieldValue(name, value);
     };
 }
 
 void BuildTest::TearDown()
 {
-    runServices() = {};
     platform::installServices(previousServices_);
     functionLibraryRegistry().clear();
+    resetExpressionHooks();
     resetExprGlobals();
     resetEngineState();
 }
@@ -185,10 +168,9 @@ Table& BuildTest::addTable(Table* table)
     return *table;
 }
 
-void BuildTest::setScript(TnqView& object, const std::string& key, std::function<void()> action)
+void BuildTest::setScript(TnqView& object, const std::string& script)
 {
-    object.Script = {key};
-    scripts[key] = std::move(action);
+    object.Script = splitLines(script);
 }
 
 bool BuildTest::build(TnqBuildProgress* progress)
@@ -197,42 +179,11 @@ bool BuildTest::build(TnqBuildProgress* progress)
     return runner.BuildPages();
 }
 
-void BuildTest::lookup(const std::string& name, Variant& value)
+void BuildTest::fieldValue(const std::string& name, Variant& value) const
 {
-    const EngineState& state = engineState();
-    const TnqBand* band = state.ActiveBand;
-    while (band && !band->DataSet && band->Prev)
-        band = band->Prev;
-    if (name == "PAGE#") {
-        value = Variant(state.PageNo + 1);
-    } else if (name == "TOTALPAGES") {
-        value = Variant(state.TotalPages);
-    } else if (name == "LINE#") {
-        value = Variant(band ? band->LineNo : 0);
-    } else if (name == "LINETHROUGH#") {
-        value = Variant(band ? band->LineThroughNo : 0);
-    } else if (name == "CURRENT#") {
-        value = Variant(state.CurPos);
-    } else if (auto found = variables.find(name); found != variables.end()) {
-        value = found->second;
-    } else {
-        for (const Table* table : tables_) {
-            if (table->field(name, value))
-                return;
-        }
-        if (name == evaluating_) {
-            if (!state.PreparingAggregates)
-                throw Error("Undefined name " + name);
+    for (const Table* table : tables_) {
+        if (table->field(name, value))
             return;
-        }
-        evaluating_ = name;
-        try {
-            value = exprGlobals().Parser.Calc(name);
-        } catch (...) {
-            evaluating_.clear();
-            throw;
-        }
-        evaluating_.clear();
     }
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 // Reports built in memory for the band engine's tests: an owner form with datasets over
-// rows of values, text objects with a fixed line height (10 units a line), a value
-// lookup for field names and the run's system names, and a sink that records every
+// rows of values (their fields reach expressions through the report's OnGetValue), text
+// objects with a fixed line height (10 units a line), and a sink that records every
 // object written with its page, place and text.
 
 #include "engine/build/built_page_sink.h"
 #include "engine/build/report_runner.h"
-#include "engine/build/run_services.h"
 #include "engine/core/engine_state.h"
 #include "engine/model/band.h"
 #include "engine/model/band_view.h"
@@ -112,8 +111,8 @@ protected:
     // A table of a kind of its own, owned by the form.
     Table& addTable(Table* table);
 
-    // A script is a key into `scripts`: running it calls the function stored there.
-    void setScript(nq::TnqView& object, const std::string& key, std::function<void()> action);
+    // Script lines, separated by line breaks.
+    static void setScript(nq::TnqView& object, const std::string& script);
 
     // Builds the report; the run's result.
     bool build(nq::TnqBuildProgress* progress = nullptr);
@@ -122,18 +121,12 @@ protected:
     nq::TnqReport* report = nullptr; // owned by the form
     RecordingSink sink;
     platform::ScriptedUi ui;
-    std::map<std::string, std::function<void()>> scripts;
-    std::map<std::string, Variant> variables; // extra names the lookup knows
 
 private:
-    void lookup(const std::string& name, Variant& value);
+    void fieldValue(const std::string& name, Variant& value) const;
 
     platform::Services previousServices_;
     std::vector<Table*> tables_;
-    std::string evaluating_;
 };
-
-// The current band (for scripts).
-nq::TnqBand& activeBand();
 
 } // namespace buildtest

@@ -114,11 +114,7 @@ TEST_F(GroupedReport, InvisibleRecordsCountOnlyForCallsFlaggedOne)
     TnqPage& page = addPage();
     TnqBandView& data = addBand(page, btMasterData, "MD", 0, 20, "nqSales");
     addText(page, "Line", 0, 0, 100, 20, "[CUSTOMER]");
-    setScript(data, "hideB", [] {
-        Variant customer;
-        exprGlobals().Parser.OnGetValue("CUSTOMER", customer);
-        engineState().ActiveBand->Visible = customer.toText() != "B";
-    });
+    setScript(data, "Visible := [CUSTOMER] <> 'B'");
     addBand(page, btReportSummary, "Summary", 60, 20);
     addText(page, "Total", 0, 60, 300, 20,
             "[SUM([AMOUNT])] [SUM([AMOUNT],MD,1)] [COUNT(MD)] [COUNT(MD,1)]");

@@ -121,11 +121,7 @@ TEST_F(ListReport, APageHeaderWithoutOnFirstPageStartsOnTheSecondPage)
 TEST_F(ListReport, TheTemplateIsAsLoadedAfterTheRun)
 {
     TnqView* row = report->FindObject("Row");
-    setScript(*row, "changeRow", [] {
-        auto* view = engineState().ActiveView;
-        view->Memo = {"changed"};
-        view->Left = 300;
-    });
+    setScript(*row, "Memo := 'changed';\nLeft := 300");
     build();
     EXPECT_EQ(sink.named("Row").front().text, "changed");
     row = report->FindObject("Row");
