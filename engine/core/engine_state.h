@@ -41,6 +41,9 @@ struct EngineState {
     // Blank rows are appended to a data band: only brackets with "#" are evaluated.
     bool FillingBlankRows = false;
 
+    // Background and frame drawing do nothing (the preview only measures).
+    bool SuppressDrawing = false;
+
     // Every object created gets the next number.
     int32_t LastObjectId = 0;
 

@@ -57,6 +57,7 @@ constexpr std::pair<TextId, const char*> kTexts[] = {
     {TextId::BandNone, "无"},
 
     {TextId::ReportCallFailed, "报表调用失败!"},
+    {TextId::EmptyPictureCaption, "[图片]"},
 
     {TextId::InvalidVariantOperation, "Invalid variant operation"},
     {TextId::InvalidVariantConversion, "Invalid variant type conversion"},

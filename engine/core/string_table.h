@@ -62,6 +62,9 @@ enum class TextId : int {
     // Print entry
     ReportCallFailed,       // "报表调用失败!"
 
+    // Drawing of report objects
+    EmptyPictureCaption,    // "[图片]"
+
     // Expressions and values
     InvalidVariantOperation,
     InvalidVariantConversion,

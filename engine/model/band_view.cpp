@@ -244,6 +244,4 @@ void TnqBandView::RegisterProperties()
         PropertyList.AddProperty("EOF", 0);
 }
 
-void TnqBandView::Draw(platform::Canvas&) {}
-
 } // namespace nq

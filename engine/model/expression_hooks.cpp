@@ -39,6 +39,26 @@ std::string expressionToPostfix(const std::string& expression)
     return hooks.ToPostfix ? hooks.ToPostfix(expression) : expression;
 }
 
+Variant evaluatePostfix(const std::string& postfixForm)
+{
+    const ExpressionHooks& hooks = installed();
+    return hooks.EvaluatePostfix ? hooks.EvaluatePostfix(postfixForm) : literalValue(postfixForm);
+}
+
+void expandBrackets(TnqView& view, std::string& line)
+{
+    const ExpressionHooks& hooks = installed();
+    if (hooks.ExpandBrackets)
+        hooks.ExpandBrackets(view, line);
+}
+
+void runScript(TnqView& view, StringList& script)
+{
+    const ExpressionHooks& hooks = installed();
+    if (hooks.RunScript && !script.empty())
+        hooks.RunScript(view, script);
+}
+
 Variant literalValue(const std::string& text)
 {
     const std::string_view t = trimmed(text);

@@ -15,6 +15,8 @@ public:
     void RegisterProperties() override;
 
     void Draw(platform::Canvas& canvas) override;
+    void WriteBuilt(ByteWriter& stream) override;
+    TnqRect ClipRegion(bool extended) override;
     int32_t NeededHeight() override;
     int32_t FirstPartHeight() override;
     int32_t RestHeight() override;

@@ -96,25 +96,4 @@ void TnqMemoView::RegisterProperties()
     PropertyList.AddProperty("Underlines", pkBoolean);
 }
 
-void TnqMemoView::Draw(platform::Canvas&) {}
-
-void TnqMemoView::WriteBuilt(ByteWriter&) {}
-
-void TnqMemoView::PassToExport() {}
-
-int32_t TnqMemoView::NeededHeight()
-{
-    return 0;
-}
-
-int32_t TnqMemoView::FirstPartHeight()
-{
-    return 0;
-}
-
-int32_t TnqMemoView::RestHeight()
-{
-    return 0;
-}
-
 } // namespace nq

@@ -4,6 +4,11 @@
 #include "engine/model/font.h"
 #include "engine/model/view.h"
 
+namespace platform {
+struct Font;
+struct Rect;
+}
+
 namespace nq {
 
 // The look a text object takes while its highlight condition holds.
@@ -48,6 +53,34 @@ public:
     int32_t NeededHeight() override;
     int32_t FirstPartHeight() override;
     int32_t RestHeight() override;
+
+    // ExpandedText from Memo: every line with its brackets replaced (unless TextOnly);
+    // a value with line breaks becomes several lines.
+    void ExpandText();
+    // Wraps ExpandedText to the object's current geometry on the measuring canvas into
+    // `lines`, sets LineHeight and answers the height the lines need.
+    int32_t WrapText(StringList& lines);
+    // The width AutoWidth gives the object: its text's width plus gaps and frame.
+    int32_t CalcWidth();
+
+    // The font as drawn on Canvas: in pixels scaled by DrawScaleY, or at its point size
+    // on a printer; turned by 90 degrees for rotated text.
+    platform::Font drawingFont() const;
+    // The font text is measured and wrapped with (13 pixels for 10 points).
+    platform::Font measuringFont() const;
+
+private:
+    bool rotated() const { return (Alignment & nqtaVertical) != 0; }
+    void drawLines();
+    void drawHorizontalLines(platform::Canvas& canvas, const platform::Rect& clip,
+                             int fontHeight);
+    void drawRotatedLines(platform::Canvas& canvas, const platform::Rect& clip, int fontHeight);
+    void drawUnderlines();
+    // Lets the report's before-print event see the text; expands it unless the event
+    // changed it.
+    void expandUnlessChanged();
+    // Applies the highlight look when the condition holds.
+    void applyHighlight();
 };
 
 } // namespace nq

@@ -84,8 +84,4 @@ void TnqPictureView::RegisterProperties()
     PropertyList.AddEnumProperty("BlobType", "btBMP;btJPG;btICO;btWMF", {0, 1, 2, 3});
 }
 
-void TnqPictureView::LoadFromBlob(const std::optional<std::string>&) {}
-
-void TnqPictureView::Draw(platform::Canvas&) {}
-
 } // namespace nq

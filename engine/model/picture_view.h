@@ -2,6 +2,9 @@
 // The picture object: a bitmap, a metafile or an icon, or nothing.
 
 #include "engine/model/view.h"
+#include "platform/geometry.h"
+
+#include <optional>
 
 namespace nq {
 
@@ -38,6 +41,11 @@ public:
     void Draw(platform::Canvas& canvas) override;
     void LoadFromStream(ByteReader& stream) override;
     void SaveToStream(ByteWriter& stream) override;
+
+    // Where the graphic goes, in device units, after ScaleForDrawing: the object's
+    // rectangle, fitted by Stretched, KeepAspect and Center to the picture's size
+    // (the whole rectangle when the size is unknown).
+    platform::Rect pictureTarget(const std::optional<platform::Size>& pictureSize) const;
 };
 
 } // namespace nq

@@ -8,6 +8,4 @@ TnqSubReportView::TnqSubReportView()
     ObjectType = otSubReport;
 }
 
-void TnqSubReportView::Draw(platform::Canvas&) {}
-
 } // namespace nq

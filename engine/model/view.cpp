@@ -143,30 +143,15 @@ void TnqView::RegisterProperties()
     PropertyList.AddProperty("Restrictions", pkEditor, PropertyEditor::Restrictions);
 }
 
-void TnqView::DrawBackground() {}
-
-void TnqView::DrawFrame() {}
-
 void TnqView::LoadFromBlob(const std::optional<std::string>&) {}
 
 void TnqView::ObjectPrinted(TnqView&) {}
 
 void TnqView::AfterLoad() {}
 
-void TnqView::ScaleForDrawing() {}
-
-void TnqView::RestoreGeometry() {}
-
-void TnqView::WriteBuilt(ByteWriter&) {}
-
 void TnqView::PassToExport() {}
 
 void TnqView::FillContextMenu(TnqContextMenu&) {}
-
-TnqRect TnqView::ClipRegion(bool)
-{
-    return {};
-}
 
 void TnqView::OpenEditor() {}
 

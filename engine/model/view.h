@@ -106,7 +106,25 @@ public:
     virtual TnqRect ClipRegion(bool extended);
     virtual void OpenEditor();
 
+    // Places the object inside its band by BandAlign, on the active page's print bounds
+    // (done at the start of every Draw, NeededHeight and WriteBuilt).
+    void ApplyBandAlign();
+
 protected:
+    // The right and bottom edges of the kept design geometry in device units, unrounded.
+    double scaledRight() const;
+    double scaledBottom() const;
+    // One frame line in the frame's style: dotted styles as thin lines side by side,
+    // the double style as three lines.
+    void drawFrameLine(int x1, int y1, int x2, int y2);
+    // While a report is built: baBottom and baTop place the object in the band being
+    // printed, baWidth on a cross band takes the band's width.
+    void applyBuildBandAlign();
+    // The type byte, an add-in's class name and the printing record.
+    void writeBuiltRecord(ByteWriter& stream);
+    // Expands the brackets of Tag in place (only when it has any).
+    void expandTag();
+
     // The boolean of a Flags bit, as a property reads it.
     Variant flagValue(uint16_t flag) const { return Variant(hasFlag(flag)); }
 };

@@ -1,0 +1,209 @@
+// Drawing a text object: background, frame and rules, then its lines with their
+// alignment, spacing and rotation.
+
+#include "engine/core/engine_state.h"
+#include "engine/model/memo_view.h"
+#include "engine/model/text_wrap.h"
+#include "platform/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nq {
+namespace {
+
+int32_t rounded(double v)
+{
+    return int32_t(std::nearbyint(v));
+}
+
+int spaceCount(std::string_view line)
+{
+    return int(std::count(line.begin(), line.end(), ' '));
+}
+
+} // namespace
+
+void TnqMemoView::Draw(platform::Canvas& canvas)
+{
+    Canvas = &canvas;
+    const bool printing = engineState().printing();
+    const bool autoWidth = hasFlag(flAutoWidth) && printing;
+    if (autoWidth && !Memo.empty()) {
+        const int32_t width = CalcWidth();
+        if (rotated()) {
+            Height = width;
+        } else {
+            if (Alignment & nqtaRight) // right or justified: the right edge stays
+                Left += Width - width;
+            Width = width;
+        }
+    }
+    ApplyBandAlign();
+    ClipLines = false;
+
+    ExpandedText = Memo;
+    if (!ExpandedText.empty()) {
+        Prewrapped = std::any_of(ExpandedText.begin(), ExpandedText.end(), [](const std::string& l) {
+            return l.find(kParagraphMark) != std::string::npos;
+        });
+        if (ExpandedText.back() == std::string(1, kParagraphMark))
+            ExpandedText.pop_back();
+        const double sx = DrawScaleX;
+        const double sy = DrawScaleY;
+        DrawScaleX = DrawScaleY = 1.0;
+        ScaleForDrawing();
+        if (autoWidth)
+            Width += 100;
+        StringList lines;
+        WrapText(lines);
+        DrawScaleX = sx;
+        DrawScaleY = sy;
+        RestoreGeometry();
+        ExpandedText = std::move(lines);
+    }
+
+    ScaleForDrawing();
+    if (!Exporting) {
+        DrawBackground();
+        DrawFrame();
+        if (hasFlag(flUnderlines))
+            drawUnderlines();
+    }
+    if (!ExpandedText.empty())
+        drawLines();
+    canvas.setCharSpacing(0);
+    RestoreGeometry();
+}
+
+void TnqMemoView::drawUnderlines()
+{
+    platform::Canvas& canvas = *Canvas;
+    canvas.setPen({platform::Color(FrameColor), rounded(FrameWidth), platform::PenStyle::Solid});
+    const platform::Font font = drawingFont();
+    canvas.setFont(font);
+    const int step = rounded(LineSpacing * DrawScaleY) - font.height;
+    if (step <= 0)
+        return;
+    for (int i = 0; i < Height / step; ++i) {
+        const int y = Top + GapY + step * i + rounded(2 * DrawScaleY) - font.height;
+        canvas.line({Left, y}, {Left + Width - 1, y});
+    }
+}
+
+void TnqMemoView::drawLines()
+{
+    platform::Canvas& canvas = *Canvas;
+    const platform::Font font = drawingFont();
+    canvas.setFont(font);
+    canvas.setBackgroundMode(platform::BackgroundMode::Transparent);
+    canvas.setCharSpacing(rounded(CharSpacing * DrawScaleX));
+    const platform::Rect clip{DrawRect.Left + 1, DrawRect.Top, DrawRect.Right - 2,
+                              DrawRect.Bottom - 1};
+
+    const uint32_t vertical = Alignment & nqtaVerticalMask;
+    if (vertical == 0) {
+        if (rotated())
+            drawRotatedLines(canvas, clip, font.height);
+        else
+            drawHorizontalLines(canvas, clip, font.height);
+        return;
+    }
+    const int32_t left = Left;
+    const int32_t top = Top;
+    const uint32_t alignment = Alignment;
+    Alignment &= ~nqtaVerticalMask;
+    const int n = int(ExpandedText.size());
+    const int s = LineSpacing - font.height;
+    if (alignment & nqtaVertical) {
+        if (vertical & nqtaMiddle)
+            Left += (Width + LineSpacing - s * n) / 2;
+        else
+            Left += Width + LineSpacing - s * n - 2 * GapY - 2;
+        drawRotatedLines(canvas, clip, font.height);
+    } else {
+        if (!ClipLines) {
+            if (vertical & nqtaMiddle)
+                Top += (Height + LineSpacing - s * n) / 2;
+            else
+                Top += Height + LineSpacing - s * n - 2 * GapY;
+        }
+        drawHorizontalLines(canvas, clip, font.height);
+    }
+    Alignment = alignment;
+    Left = left;
+    Top = top;
+}
+
+void TnqMemoView::drawHorizontalLines(platform::Canvas& canvas, const platform::Rect& clip,
+                                      int fontHeight)
+{
+    int y = Top + GapY;
+    const int step = rounded(LineSpacing * DrawScaleY) - fontHeight;
+    const int rectWidth = DrawRect.width();
+    PrintedLines = 0;
+    uint32_t alignment = Alignment;
+    // A designed field name wider than the object shows its end, where the name is.
+    if (!engineState().printing() && ExpandedText.size() == 1 &&
+        ExpandedText.front().starts_with('[') &&
+        canvas.textExtent(ExpandedText.front()).cx > clip.width())
+        alignment = nqtaRight;
+    for (std::string line : ExpandedText) {
+        if (ClipLines && clip.bottom < y + step)
+            break;
+        const bool paragraphEnd = takeParagraphMark(line) || line.empty();
+        const int textWidth = canvas.textExtent(line).cx;
+        int x = Left + GapX;
+        bool justified = false;
+        switch (alignment) {
+        case nqtaLeft: break;
+        case nqtaRight: x = Left + rectWidth - GapX - textWidth - 1; break;
+        case nqtaJustify:
+            if (spaceCount(line) > 0 && !paragraphEnd) {
+                canvas.setTextJustification(rectWidth - 2 * GapX - textWidth, spaceCount(line));
+                justified = true;
+            }
+            break;
+        default: x = Left + GapX + (rectWidth - 2 * GapX - textWidth) / 2; break;
+        }
+        if (!Exporting)
+            canvas.textOut(x, y, line, clip);
+        if (justified)
+            canvas.setTextJustification(0, 0);
+        ++PrintedLines;
+        y += step;
+    }
+}
+
+void TnqMemoView::drawRotatedLines(platform::Canvas& canvas, const platform::Rect& clip,
+                                   int fontHeight)
+{
+    int x = Left + GapX;
+    const int step = rounded(LineSpacing * DrawScaleX) - fontHeight;
+    const int rectHeight = DrawRect.height();
+    PrintedLines = 0;
+    for (std::string line : ExpandedText) {
+        const bool paragraphEnd = takeParagraphMark(line) || line.empty();
+        const int textWidth = canvas.textExtent(line).cx;
+        int y = 0;
+        switch (Alignment) {
+        case nqtaVertical | nqtaLeft: y = DrawRect.Bottom - GapY; break;
+        case nqtaVertical | nqtaRight: y = textWidth + Top + GapY; break;
+        case nqtaVertical | nqtaCenter:
+            y = DrawRect.Bottom - GapY - (rectHeight - 2 * GapY - textWidth) / 2 - 1;
+            break;
+        default:
+            y = Top + rectHeight - GapY;
+            if (spaceCount(line) > 0 && !paragraphEnd)
+                canvas.setTextJustification(rectHeight - 2 * GapY - textWidth, spaceCount(line));
+            break;
+        }
+        if (!Exporting)
+            canvas.textOut(x, y, line, clip);
+        canvas.setTextJustification(0, 0);
+        ++PrintedLines;
+        x += step;
+    }
+}
+
+} // namespace nq
