@@ -73,6 +73,7 @@ private:
 
 void LineBreaker::run()
 {
+    const size_t before = out_.size();
     int a = 1;
     while (a <= length()) {
         if (isLineBreak(at(a))) {
@@ -93,6 +94,8 @@ void LineBreaker::run()
     }
     if (a != start_)
         out_.push_back(bytes(start_, a - 1) + kParagraphMark);
+    else if (out_.size() > before && !out_.back().ends_with(kParagraphMark))
+        out_.back() += kParagraphMark; // the last piece was broken off and ends the paragraph
 }
 
 void LineBreaker::breakAt(int a)
