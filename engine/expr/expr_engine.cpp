@@ -38,6 +38,11 @@ void StartExpressionEngine()
     ExpressionHooks hooks;
     hooks.Evaluate = [](const std::string& expression) { return exprGlobals().Parser.Calc(expression); };
     hooks.ToPostfix = [](const std::string& expression) { return exprGlobals().Parser.ToPostfix(expression); };
+    hooks.EvaluatePostfix = [](const std::string& postfixForm) {
+        return exprGlobals().Parser.CalcPostfix(postfixForm);
+    };
+    hooks.ExpandBrackets = [](TnqView& view, std::string& line) { ExpandBrackets(view, line); };
+    hooks.RunScript = [](TnqView&, StringList& script) { exprGlobals().Interpreter.DoScript(script); };
     installExpressionHooks(std::move(hooks));
 }
 
