@@ -146,8 +146,8 @@ public:
     // The rectangle with the brush, no outline.
     virtual void fillRect(const Rect& r) = 0;
     // An encoded image (BMP, PNG, JPEG, ICO ...) stretched into the target, pixels
-    // repeated or dropped, never smoothed. False when the bytes are no image this
-    // canvas can decode.
+    // repeated or dropped, never smoothed; an enhanced metafile is played into it. False
+    // when the bytes are no image this canvas can decode.
     virtual bool drawBitmap(const Rect& target, std::string_view encodedImage) = 0;
     // Plays a recording stretched into the target rectangle and clipped to it, starting
     // from the default selection; the canvas's state is the same afterwards.

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_canvas.h"
 
 #include "engine/core/errors.h"
+#include "platform/qt/qt_metafile.h"
 #include "platform/qt/qt_text.h"
 
 #include <QColor>
@@ -388,6 +389,8 @@ bool QtCanvas::drawBitmap(const Rect& target, std::string_view encodedImage)
 {
     if (encodedImage.size() > size_t(std::numeric_limits<int>::max()))
         return false;
+    if (playEnhancedMetafile(*d->painter, toQRect(target), encodedImage))
+        return true;
     QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(encodedImage.data()),
                                       int(encodedImage.size()));
     if (picture.isNull())
