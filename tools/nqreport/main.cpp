@@ -5,6 +5,7 @@
 #include "tools/nqreport/cli_text.h"
 #include "tools/nqreport/commands.h"
 #include "tools/nqreport/expr_commands.h"
+#include "tools/nqreport/render_command.h"
 
 #include <cstring>
 #include <exception>
@@ -18,6 +19,7 @@ const std::vector<Command>& commands()
         {"eval", "eval [--var NAME=EXPR]... [--global NAME=VALUE]... EXPR", runEval},
         {"expand", "expand [--var NAME=EXPR]... [--format CODE] [--pattern TEXT] [--hide-zeros] LINE", runExpand},
         {"script", "script [--var NAME=EXPR]... [--global NAME=VALUE]... FILE", runScript},
+        {"template", "template render FILE.nqf [--page N] -o OUT.png [--zoom Z]", runTemplateCommand},
     };
     return list;
 }
