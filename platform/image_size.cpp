@@ -90,8 +90,8 @@ std::optional<Size> jpegSize(const HeaderReader& r)
             continue;
         }
         const uint32_t length = r.be(p + 2, 2);
-        const bool frameHeader = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
-                                 marker != 0xC8 && marker != 0xCC;
+        const bool frameHeader =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frameHeader) {
             if (!r.has(p + 5, 4))
                 return std::nullopt;

@@ -47,7 +47,8 @@ TnqRect TnqLineView::ClipRegion(bool extended)
     const double fw = FrameWidth;
     const bool isDouble = FrameStyle == psDouble;
     const auto d = int32_t(isDouble ? std::trunc(fw * 1.5) : std::trunc(fw * 0.5));
-    const auto e = int32_t(isDouble ? std::trunc(std::trunc((fw - 1) / 2) + fw) : std::trunc((fw - 1) / 2));
+    const auto e =
+        int32_t(isDouble ? std::trunc(std::trunc((fw - 1) / 2) + fw) : std::trunc((fw - 1) / 2));
     TnqRect r{Left, Top, Left + Width + 1, Top + Height + 1};
     if (FrameTyp == nqftLeft) {
         r.Left -= d;

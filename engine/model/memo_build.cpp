@@ -130,7 +130,8 @@ void TnqMemoView::WriteBuilt(ByteWriter& stream)
 
         const uint8_t bandAlign = BandAlign;
         applyBuildBandAlign();
-        if (BandAlign == baWidth && state.ActiveBand && state.ActiveBand->BandType >= btCrossHeader &&
+        if (BandAlign == baWidth && state.ActiveBand &&
+            state.ActiveBand->BandType >= btCrossHeader &&
             state.ActiveBand->BandType <= btCrossFooter)
             BandAlign = baNone;
 

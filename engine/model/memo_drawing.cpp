@@ -44,9 +44,10 @@ void TnqMemoView::Draw(platform::Canvas& canvas)
 
     ExpandedText = Memo;
     if (!ExpandedText.empty()) {
-        Prewrapped = std::any_of(ExpandedText.begin(), ExpandedText.end(), [](const std::string& l) {
-            return l.find(kParagraphMark) != std::string::npos;
-        });
+        Prewrapped =
+            std::any_of(ExpandedText.begin(), ExpandedText.end(), [](const std::string& l) {
+                return l.find(kParagraphMark) != std::string::npos;
+            });
         if (ExpandedText.back() == std::string(1, kParagraphMark))
             ExpandedText.pop_back();
         const double sx = DrawScaleX;
@@ -156,15 +157,20 @@ void TnqMemoView::drawHorizontalLines(platform::Canvas& canvas, const platform::
         int x = Left + GapX;
         bool justified = false;
         switch (alignment) {
-        case nqtaLeft: break;
-        case nqtaRight: x = Left + rectWidth - GapX - textWidth - 1; break;
+        case nqtaLeft:
+            break;
+        case nqtaRight:
+            x = Left + rectWidth - GapX - textWidth - 1;
+            break;
         case nqtaJustify:
             if (spaceCount(line) > 0 && !paragraphEnd) {
                 canvas.setTextJustification(rectWidth - 2 * GapX - textWidth, spaceCount(line));
                 justified = true;
             }
             break;
-        default: x = Left + GapX + (rectWidth - 2 * GapX - textWidth) / 2; break;
+        default:
+            x = Left + GapX + (rectWidth - 2 * GapX - textWidth) / 2;
+            break;
         }
         if (!Exporting)
             canvas.textOut(x, y, line, clip);
@@ -187,8 +193,12 @@ void TnqMemoView::drawRotatedLines(platform::Canvas& canvas, const platform::Rec
         const int textWidth = canvas.textExtent(line).cx;
         int y = 0;
         switch (Alignment) {
-        case nqtaVertical | nqtaLeft: y = DrawRect.Bottom - GapY; break;
-        case nqtaVertical | nqtaRight: y = textWidth + Top + GapY; break;
+        case nqtaVertical | nqtaLeft:
+            y = DrawRect.Bottom - GapY;
+            break;
+        case nqtaVertical | nqtaRight:
+            y = textWidth + Top + GapY;
+            break;
         case nqtaVertical | nqtaCenter:
             y = DrawRect.Bottom - GapY - (rectHeight - 2 * GapY - textWidth) / 2 - 1;
             break;

@@ -61,7 +61,8 @@ platform::Rect TnqPictureView::pictureTarget(const std::optional<platform::Size>
     const int width = rounded(pw * DrawScaleX);
     const int height = rounded(ph * DrawScaleY);
     if (hasFlag(flPictCenter))
-        target = target.translated((DrawRect.width() - width) / 2, (DrawRect.height() - height) / 2);
+        target =
+            target.translated((DrawRect.width() - width) / 2, (DrawRect.height() - height) / 2);
     target.right = target.left + width;
     target.bottom = target.top + height;
     return target;
@@ -87,7 +88,8 @@ void TnqPictureView::Draw(platform::Canvas& canvas)
         canvas.textOut(Left + 20, Top + 3, text(TextId::EmptyPictureCaption), toRect(DrawRect));
         const std::string& icon = emptyPictureIcon();
         if (const auto iconSize = platform::encodedImageSize(icon))
-            canvas.drawBitmap({Left + 1, Top + 2, Left + 1 + iconSize->cx, Top + 2 + iconSize->cy}, icon);
+            canvas.drawBitmap({Left + 1, Top + 2, Left + 1 + iconSize->cx, Top + 2 + iconSize->cy},
+                              icon);
     }
     DrawFrame();
     RestoreGeometry();

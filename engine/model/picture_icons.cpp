@@ -20,27 +20,14 @@ constexpr PaletteEntry kPalette[] = {
 
 // A framed landscape: sky, sun and two hills.
 constexpr std::array<const char*, 16> kEmptyPicture = {
-    "................",
-    ".kkkkkkkkkkkkkk.",
-    ".kssssssssssssk.",
-    ".ksssssssssyysk.",
-    ".kssssssssyyyyk.",
-    ".ksssssssssyysk.",
-    ".ksssssgssssssk.",
-    ".kssssgggsssssk.",
-    ".ksssgggggssdsk.",
-    ".kssgggggggdddk.",
-    ".ksgggggggddddk.",
-    ".kgggggggdddddk.",
-    ".kggggggddddddk.",
-    ".kkkkkkkkkkkkkk.",
-    "................",
-    "................",
+    "................", ".kkkkkkkkkkkkkk.", ".kssssssssssssk.", ".ksssssssssyysk.",
+    ".kssssssssyyyyk.", ".ksssssssssyysk.", ".ksssssgssssssk.", ".kssssgggsssssk.",
+    ".ksssgggggssdsk.", ".kssgggggggdddk.", ".ksgggggggddddk.", ".kgggggggdddddk.",
+    ".kggggggddddddk.", ".kkkkkkkkkkkkkk.", "................", "................",
 };
 
 // A 24-bit bottom-up bitmap file of the rows (top row first).
-template <size_t Rows>
-std::string bitmapFile(const std::array<const char*, Rows>& rows, int width)
+template <size_t Rows> std::string bitmapFile(const std::array<const char*, Rows>& rows, int width)
 {
     const int rowBytes = (width * 3 + 3) & ~3;
     const int pixelBytes = rowBytes * int(Rows);

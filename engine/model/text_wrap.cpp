@@ -106,7 +106,8 @@ void LineBreaker::breakAt(int a)
         while (j <= length() && !endsWord(at(j)))
             ++j;
         const std::string upper = upperCase(line_);
-        for (int p : wordBreakPositions(std::string_view(upper).substr(size_t(brk_), size_t(j - 1 - brk_)))) {
+        for (int p : wordBreakPositions(
+                 std::string_view(upper).substr(size_t(brk_), size_t(j - 1 - brk_)))) {
             const int cut = brk_ + p;
             if (!cutsBetweenCharacters(cut))
                 continue;
@@ -137,8 +138,8 @@ void LineBreaker::breakAt(int a)
 
 } // namespace
 
-void breakLine(std::string_view line, int width, bool wordBreak,
-               const TextWidthFunction& textWidth, StringList& out)
+void breakLine(std::string_view line, int width, bool wordBreak, const TextWidthFunction& textWidth,
+               StringList& out)
 {
     const bool hasLineBreak = std::any_of(line.begin(), line.end(), isLineBreak);
     if (!hasLineBreak && (line.size() <= 1 || textWidth(line) <= width)) {

@@ -22,8 +22,8 @@ using TextWidthFunction = std::function<int(std::string_view text)>;
 // before the character that overflows; a character too wide on its own keeps a line
 // to itself. A double-byte character is never split. With `wordBreak` a word may be
 // hyphenated at its break positions when that fits better.
-void breakLine(std::string_view line, int width, bool wordBreak,
-               const TextWidthFunction& textWidth, StringList& out);
+void breakLine(std::string_view line, int width, bool wordBreak, const TextWidthFunction& textWidth,
+               StringList& out);
 
 // Positions after which a word may be hyphenated (1-based byte positions, increasing).
 // The rules look for vowels of the Cyrillic code page in the upper-cased word; a word

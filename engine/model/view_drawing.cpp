@@ -46,11 +46,16 @@ bool isCrossBandType(int bandType)
 platform::PenStyle penStyleOf(uint16_t frameStyle)
 {
     switch (frameStyle) {
-    case psDash: return platform::PenStyle::Dash;
-    case psDot: return platform::PenStyle::Dot;
-    case psDashDot: return platform::PenStyle::DashDot;
-    case psDashDotDot: return platform::PenStyle::DashDotDot;
-    default: return platform::PenStyle::Solid;
+    case psDash:
+        return platform::PenStyle::Dash;
+    case psDot:
+        return platform::PenStyle::Dot;
+    case psDashDot:
+        return platform::PenStyle::DashDot;
+    case psDashDotDot:
+        return platform::PenStyle::DashDotDot;
+    default:
+        return platform::PenStyle::Solid;
     }
 }
 
@@ -240,9 +245,15 @@ void TnqView::ApplyBandAlign()
     const int32_t rb = page ? page->rightEdge() : 0;
     const TnqView* band = (designing() && page) ? bandAt(*page, Left, Top) : nullptr;
     switch (BandAlign) {
-    case baLeft: Left = l; break;
-    case baRight: Left = rb - Width; break;
-    case baCenter: Left = l + (rb - l - Width) / 2; break;
+    case baLeft:
+        Left = l;
+        break;
+    case baRight:
+        Left = rb - Width;
+        break;
+    case baCenter:
+        Left = l + (rb - l - Width) / 2;
+        break;
     case baWidth:
         if (!designing()) {
             if (!state.ActiveBand) {
@@ -265,7 +276,8 @@ void TnqView::ApplyBandAlign()
         if (band)
             Top = band->Top;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

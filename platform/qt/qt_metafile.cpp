@@ -7,10 +7,9 @@
 #include <QRect>
 #include <QSvgRenderer>
 #include <cstdlib>
+#include <emf2svg.h>
 #include <memory>
 #include <string>
-
-#include <emf2svg.h>
 
 namespace platform {
 

@@ -19,8 +19,7 @@ protected:
     static void printing() { nq::engineState().DocumentMode = nq::DocumentModeKind::Printing; }
 
     // The recorded calls of one kind, in order.
-    template <typename Call>
-    std::vector<Call> recorded() const
+    template <typename Call> std::vector<Call> recorded() const
     {
         std::vector<Call> found;
         for (const platform::RecordedCall& call : canvas->recording().calls()) {

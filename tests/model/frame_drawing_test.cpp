@@ -39,16 +39,69 @@ TEST_F(FrameDrawing, ScalingConvertsGeometryGapsAndTheDrawingRectangle)
         int left, top, width, height, gapX, gapY;
     };
     const Case cases[] = {
-        {"framed, width 1, scale 1", true, 15, 1, 1.0, 0, 0, {10, 20, 111, 71}, 10, 20, 100, 50, 2, 1},
+        {"framed, width 1, scale 1",
+         true,
+         15,
+         1,
+         1.0,
+         0,
+         0,
+         {10, 20, 111, 71},
+         10,
+         20,
+         100,
+         50,
+         2,
+         1},
         {"no frame lines", true, 0, 1, 1.0, 0, 0, {10, 20, 111, 71}, 10, 20, 100, 50, 2, 1},
-        {"scale 2 with offset, width 2", true, 15, 2, 2.0, 5, 7, {27, 49, 224, 146}, 25, 47, 200, 100, 6, 3},
-        {"right and bottom only, scale 2", true, 3, 2, 2.0, 5, 7, {25, 47, 224, 146}, 25, 47, 200, 100, 6, 3},
+        {"scale 2 with offset, width 2",
+         true,
+         15,
+         2,
+         2.0,
+         5,
+         7,
+         {27, 49, 224, 146},
+         25,
+         47,
+         200,
+         100,
+         6,
+         3},
+        {"right and bottom only, scale 2",
+         true,
+         3,
+         2,
+         2.0,
+         5,
+         7,
+         {25, 47, 224, 146},
+         25,
+         47,
+         200,
+         100,
+         6,
+         3},
         // While designing the scale and offset are reset to 1 and 0.
-        {"designing ignores the scale", false, 15, 2, 2.0, 5, 7, {10, 20, 110, 70}, 10, 20, 100, 50, 3, 1},
+        {"designing ignores the scale",
+         false,
+         15,
+         2,
+         2.0,
+         5,
+         7,
+         {10, 20, 110, 70},
+         10,
+         20,
+         100,
+         50,
+         3,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        engineState().DocumentMode = c.printing ? DocumentModeKind::Printing : DocumentModeKind::Designing;
+        engineState().DocumentMode =
+            c.printing ? DocumentModeKind::Printing : DocumentModeKind::Designing;
         TnqMemoView memo;
         frame(memo, c.frameTyp, c.frameWidth);
         memo.DrawScaleX = memo.DrawScaleY = c.scale;
@@ -212,8 +265,8 @@ TEST_F(FrameDrawing, ClipRegionCoversTheFrameLines)
     const Case cases[] = {
         {15, 1, psSolid, {10, 20, 111, 71}},
         {0, 4, psSolid, {10, 20, 111, 71}},
-        {15, 4, psSolid, {8, 18, 113, 73}},     // b = 2, a = round(1.5) = 2
-        {15, 2, psDouble, {7, 17, 113, 73}},    // b = 3, a = round(2.5) = 2
+        {15, 4, psSolid, {8, 18, 113, 73}},  // b = 2, a = round(1.5) = 2
+        {15, 2, psDouble, {7, 17, 113, 73}}, // b = 3, a = round(2.5) = 2
         {nqftRight | nqftTop, 3, psSolid, {10, 18, 112, 71}},
     };
     for (const Case& c : cases) {
@@ -231,7 +284,8 @@ TEST_F(FrameDrawing, BandAlignmentPlacesObjectsOnThePrintBounds)
     TnqPage page;
     page.Margins = {20, 0, 30, 0};
     page.PrnInfo.SheetWidth = 800; // L = 20, Rb = 770
-    auto& band = static_cast<TnqBandView&>(page.AddObject(std::make_unique<TnqBandView>(btMasterData)));
+    auto& band =
+        static_cast<TnqBandView&>(page.AddObject(std::make_unique<TnqBandView>(btMasterData)));
     band.Left = 0;
     band.Top = 100;
     band.Width = 800;
@@ -251,7 +305,8 @@ TEST_F(FrameDrawing, BandAlignmentPlacesObjectsOnThePrintBounds)
         {baBottom, true, 300, 110, 50},  {baTop, true, 300, 110, 50},
     };
     for (const Case& c : cases) {
-        engineState().DocumentMode = c.printing ? DocumentModeKind::Printing : DocumentModeKind::Designing;
+        engineState().DocumentMode =
+            c.printing ? DocumentModeKind::Printing : DocumentModeKind::Designing;
         TnqMemoView memo;
         memo.Left = 300;
         memo.Top = 110;
@@ -269,7 +324,8 @@ TEST_F(FrameDrawing, WidthAlignmentFollowsACrossBandWhileDesigning)
 {
     TnqPage page;
     page.PrnInfo.SheetWidth = 800;
-    auto& cross = static_cast<TnqBandView&>(page.AddObject(std::make_unique<TnqBandView>(btCrossData)));
+    auto& cross =
+        static_cast<TnqBandView&>(page.AddObject(std::make_unique<TnqBandView>(btCrossData)));
     cross.Left = 200;
     cross.Top = 0;
     cross.Width = 60;

@@ -49,7 +49,8 @@ void installExpansion(std::vector<std::pair<std::string, std::string>> values)
     ExpressionHooks hooks;
     hooks.ExpandBrackets = [values](TnqView&, std::string& line) {
         for (const auto& [name, value] : values) {
-            for (size_t p = line.find(name); p != std::string::npos; p = line.find(name, p + value.size())) {
+            for (size_t p = line.find(name); p != std::string::npos;
+                 p = line.find(name, p + value.size())) {
                 line.replace(p, name.size(), value);
             }
         }
@@ -159,7 +160,8 @@ TEST_F(MemoText, JustificationSpreadsAllButTheParagraphsLastLine)
     EXPECT_EQ(outputs(recorded<TextOut>()), (Outputs{{"aa bb cc", {12, 21}}, {"dd", {12, 36}}}));
     std::vector<platform::RecordedCall> around;
     for (const platform::RecordedCall& call : canvas->recording().calls()) {
-        if (std::holds_alternative<TextOut>(call) || std::holds_alternative<SetTextJustification>(call))
+        if (std::holds_alternative<TextOut>(call) ||
+            std::holds_alternative<SetTextJustification>(call))
             around.push_back(call);
     }
     ASSERT_EQ(around.size(), 4u);
@@ -177,7 +179,8 @@ TEST_F(MemoText, VerticalAlignmentMovesTheBlock)
         int x, y;
     };
     // One line: s = 2 + 13; middle adds (50 + 2 - 15) div 2, bottom 50 + 2 - 15 - 2.
-    const Case cases[] = {{nqtaMiddle, 12, 39}, {nqtaDown, 12, 56}, {nqtaMiddle | nqtaRight, 88, 39}};
+    const Case cases[] = {
+        {nqtaMiddle, 12, 39}, {nqtaDown, 12, 56}, {nqtaMiddle | nqtaRight, 88, 39}};
     for (const Case& c : cases) {
         canvas = std::make_unique<platform::RecordingCanvas>(reference, platform::Size{1000, 1000});
         TnqMemoView memo;
@@ -256,7 +259,8 @@ TEST_F(MemoText, PrewrappedTextIsNotWrappedAgain)
     place(memo, {"aa bb cc dd ee\x01", "ff"}, 40);
     memo.Draw(*canvas);
     EXPECT_TRUE(memo.Prewrapped);
-    EXPECT_EQ(outputs(recorded<TextOut>()), (Outputs{{"aa bb cc dd ee", {12, 21}}, {"ff", {12, 36}}}));
+    EXPECT_EQ(outputs(recorded<TextOut>()),
+              (Outputs{{"aa bb cc dd ee", {12, 21}}, {"ff", {12, 36}}}));
 
     // A written part of a split text ends with a line holding only the mark.
     canvas = std::make_unique<platform::RecordingCanvas>(reference, platform::Size{1000, 1000});

@@ -55,9 +55,15 @@ TEST_F(PictureDrawing, PictureIsFittedByStretchKeepAspectAndCentre)
     const Case cases[] = {
         {"stretched", flPictStretched, wide, {0, 0, 301, 301}},
         {"keep aspect, wide", flPictStretched | flPictKeepAspect, wide, {0, 0, 301, 150}},
-        {"keep aspect and centre, wide", flPictStretched | flPictKeepAspect | flPictCenter, wide, {0, 75, 301, 225}},
+        {"keep aspect and centre, wide",
+         flPictStretched | flPictKeepAspect | flPictCenter,
+         wide,
+         {0, 75, 301, 225}},
         {"keep aspect, tall", flPictStretched | flPictKeepAspect, tall, {0, 0, 150, 301}},
-        {"keep aspect and centre, tall", flPictStretched | flPictKeepAspect | flPictCenter, tall, {75, 0, 225, 301}},
+        {"keep aspect and centre, tall",
+         flPictStretched | flPictKeepAspect | flPictCenter,
+         tall,
+         {75, 0, 225, 301}},
         {"centre without keep aspect", flPictStretched | flPictCenter, wide, {0, 0, 301, 301}},
         {"natural size", 0, wide, {0, 0, 100, 50}},
         {"natural size, centred", flPictCenter, wide, {100, 125, 200, 175}},
@@ -231,9 +237,9 @@ TEST_F(LineDrawing, ClipRegionWidensAcrossTheLine)
     };
     const Case cases[] = {
         {nqftLeft, 1, psSolid, {10, 20, 11, 121}},
-        {nqftLeft, 3, psSolid, {9, 20, 12, 121}},     // d = 1, e = 1
+        {nqftLeft, 3, psSolid, {9, 20, 12, 121}}, // d = 1, e = 1
         {nqftTop, 3, psSolid, {10, 19, 11, 122}},
-        {nqftLeft, 2, psDouble, {7, 20, 13, 121}},    // d = 3, e = trunc(0 + 2) = 2
+        {nqftLeft, 2, psDouble, {7, 20, 13, 121}}, // d = 3, e = trunc(0 + 2) = 2
     };
     for (const Case& c : cases) {
         TnqLineView line;

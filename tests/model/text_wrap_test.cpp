@@ -1,9 +1,8 @@
 #include "engine/core/gbk_text.h"
 #include "engine/model/text_wrap.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 using namespace nq;
 
@@ -28,7 +27,8 @@ StringList wrap(std::string_view line, int width, bool wordBreak = false)
 const std::string zhong = "\xD6\xD0"; // 中
 const std::string wen = "\xCE\xC4";   // 文
 const std::string zi = "\xD7\xD6";    // 字
-const std::string computer = "\xCA\xCE\xCC\xCF\xDC\xDE\xD2\xC5\xD0"; // a Cyrillic word, code page 1251
+const std::string computer =
+    "\xCA\xCE\xCC\xCF\xDC\xDE\xD2\xC5\xD0"; // a Cyrillic word, code page 1251
 
 } // namespace
 
@@ -47,12 +47,18 @@ TEST(TextWrap, BreaksLinesByTheRules)
         {"no spaces: before the overflowing byte", "ABCDEFGH", 35, {"ABC", "DEF", "GH\x01"}},
         {"after the last space that fits", "Hello world", 80, {"Hello", "world\x01"}},
         {"several spaces in turn", "Hi there you", 60, {"Hi", "there", "you\x01"}},
-        {"double-byte overflow starts the next line", zhong + wen + zi, 35,
+        {"double-byte overflow starts the next line",
+         zhong + wen + zi,
+         35,
          {zhong, wen, zi + "\x01"}},
         {"mixed bytes", "AB" + zhong + "CD", 35, {"AB", zhong + "C", "D\x01"}},
-        {"a character wider than the object keeps its own line", zhong + zhong, 15,
+        {"a character wider than the object keeps its own line",
+         zhong + zhong,
+         15,
          {zhong, zhong + "\x01"}},
-        {"line breaks end paragraphs", "one\r\ntwo\n\nthree", 1000,
+        {"line breaks end paragraphs",
+         "one\r\ntwo\n\nthree",
+         1000,
          {"one\x01", "two\x01", "three\x01"}},
         {"a trailing line break adds nothing", "a\r\n", 1000, {"a\x01"}},
         {"breaks and width together", "abcd efgh\r\nij", 60, {"abcd", "efgh\x01", "ij\x01"}},
@@ -77,7 +83,8 @@ TEST(TextWrap, NeverSplitsADoubleByteCharacterWhoseTrailByteOverflows)
             takeParagraphMark(piece);
             joined += piece;
             if (joined.size() < line.size()) {
-                EXPECT_NE(std::find(boundaries.begin(), boundaries.end(), joined.size()), boundaries.end())
+                EXPECT_NE(std::find(boundaries.begin(), boundaries.end(), joined.size()),
+                          boundaries.end())
                     << "width " << width << " cuts at " << joined.size();
             }
         }

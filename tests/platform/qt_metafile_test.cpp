@@ -106,7 +106,8 @@ TEST_F(QtMetafileTest, IconsDecodeAsBitmaps)
     bool drawn = false;
     {
         QtCanvas canvas(image);
-        drawn = canvas.drawBitmap({4, 4, 36, 36}, std::string_view(bytes.constData(), size_t(bytes.size())));
+        drawn = canvas.drawBitmap({4, 4, 36, 36},
+                                  std::string_view(bytes.constData(), size_t(bytes.size())));
     }
     ASSERT_TRUE(drawn);
     EXPECT_EQ(image.pixel(20, 20), qRgb(0, 0, 255));

@@ -81,7 +81,8 @@ void drawDesignPage(nq::TnqPage& page, platform::Canvas& canvas, platform::Size 
     if (page.marginsUsed()) {
         canvas.setPen({platform::rgb(0x80, 0x80, 0x80), 1, platform::PenStyle::Solid});
         canvas.setBrush(platform::clNone);
-        canvas.rectangle({page.leftMargin(), page.topMargin(), page.rightEdge() + 1, page.bottomEdge() + 1});
+        canvas.rectangle(
+            {page.leftMargin(), page.topMargin(), page.rightEdge() + 1, page.bottomEdge() + 1});
     }
     for (const auto& object : page.Objects) {
         canvas.save();
