@@ -35,6 +35,7 @@ enum Opcode : uint8_t {
 template <class... Ts> struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>; // clang 14 deduces nothing without it
 
 void writeRect(nq::ByteWriter& out, const Rect& r)
 {
