@@ -52,6 +52,7 @@ public:
     std::string PrinterName;
     std::string FileName;
     bool Stopped = false;
+    bool Rebuildable = false; // the built pages came from a run, not from a file
 
     // The dataset that repeats the whole report; cleared when that component goes away.
     TnqDataset* Dataset() const { return dataset_; }

@@ -1,0 +1,64 @@
+#include "engine/prepared/prepared_report.h"
+
+#include "engine/core/binary_stream.h"
+#include "engine/core/errors.h"
+#include "engine/model/report.h"
+#include "engine/prepared/emf_pages.h"
+#include "engine/printer/printer_model.h"
+#include "platform/gbk_codec.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace nq {
+
+TnqEMFPages& preparedPages(TnqReport& report)
+{
+    if (!report.PreparedPages)
+        report.PreparedPages = std::make_shared<TnqEMFPages>(&report);
+    return *report.PreparedPages;
+}
+
+void SelectStoredPrinter(TnqReport& report, const std::string& printerName)
+{
+    if (!report.UseDefaultPrinter) {
+        TnqPrinter& printer = printerModel();
+        for (size_t i = 0; i < printer.PrinterNames.size(); ++i) {
+            if (printer.PrinterNames[i] == printerName) {
+                printer.SelectPrinter(int(i));
+                break;
+            }
+        }
+    }
+    report.PrinterName = printerName;
+}
+
+void LoadPrepared(TnqReport& report, const std::string& fileName)
+{
+    std::ifstream file(platform::gbkToUtf8(fileName), std::ios::binary);
+    if (!file)
+        throw Error("Cannot open file \"" + fileName + "\"");
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    if (file.bad())
+        throw Error("Cannot read file \"" + fileName + "\"");
+    file.close();
+    ByteReader stream(bytes);
+    preparedPages(report).LoadFromStream(stream);
+    report.Rebuildable = false;
+}
+
+void SavePrepared(TnqReport& report, const std::string& fileName)
+{
+    ByteWriter stream;
+    preparedPages(report).SaveToStream(stream);
+    std::ofstream file(platform::gbkToUtf8(fileName), std::ios::binary | std::ios::trunc);
+    if (!file)
+        throw Error("Cannot create file \"" + fileName + "\"");
+    file.write(stream.data().data(), std::streamsize(stream.data().size()));
+    file.close();
+    if (!file)
+        throw Error("Cannot write file \"" + fileName + "\"");
+}
+
+} // namespace nq
