@@ -5,6 +5,7 @@
 #include "tools/nqreport/cli_text.h"
 #include "tools/nqreport/commands.h"
 #include "tools/nqreport/expr_commands.h"
+#include "tools/nqreport/prepared_commands.h"
 #include "tools/nqreport/render_command.h"
 
 #include <cstring>
@@ -20,6 +21,7 @@ const std::vector<Command>& commands()
         {"expand", "expand [--var NAME=EXPR]... [--format CODE] [--pattern TEXT] [--hide-zeros] LINE", runExpand},
         {"script", "script [--var NAME=EXPR]... [--global NAME=VALUE]... FILE", runScript},
         {"template", "template render FILE.nqf [--page N] -o OUT.png [--zoom Z]", runTemplateCommand},
+        {"prepared", "prepared dump FILE.nqp", runPrepared},
     };
     return list;
 }
