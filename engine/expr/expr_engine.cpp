@@ -3,12 +3,14 @@
 #include "engine/core/engine_state.h"
 #include "engine/expr/expr_globals.h"
 #include "engine/expr/function_library.h"
+#include "engine/expr/locale_settings.h"
 #include "engine/expr/report_interpreter.h"
 #include "engine/expr/report_values.h"
 #include "engine/expr/text_expansion.h"
 #include "engine/model/expression_hooks.h"
 #include "engine/model/memo_view.h"
 #include "engine/model/report.h"
+#include "platform/services.h"
 
 namespace nq {
 namespace {
@@ -34,6 +36,7 @@ ValueLookup lookupOf(TnqReport* report)
 
 void StartExpressionEngine()
 {
+    LoadUserLocale(platform::settings());
     registerStandardFunctionLibraries();
     ExpressionHooks hooks;
     hooks.Evaluate = [](const std::string& expression) { return exprGlobals().Parser.Calc(expression); };

@@ -11,8 +11,8 @@ namespace nq {
 class TnqReport;
 class TnqView;
 
-// Registers the function libraries and lets the object model evaluate expressions
-// (done once at engine start; repeating it changes nothing).
+// Reads the user's locale from the settings store, registers the function libraries
+// and lets the object model evaluate expressions (done once at engine start).
 void StartExpressionEngine();
 
 // The shared parser's callbacks lead to the report's value lookup and function handler;
