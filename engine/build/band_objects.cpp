@@ -1,6 +1,7 @@
 // Writing a band's objects into the built page, whole or split over several pages.
 
 #include "engine/build/built_page_sink.h"
+#include "engine/build/db_field_operations.h"
 #include "engine/build/page_run.h"
 #include "engine/build/report_runner.h"
 #include "engine/build/run_band.h"
@@ -80,6 +81,7 @@ void TnqRunBand::DrawObject(TnqView& object)
             exprGlobals().Interpreter.DoScript(object.Script);
             return;
         }
+        loadLinkedField(object);
         const auto* text = isTextObject(object) ? static_cast<TnqMemoView*>(&object) : nullptr;
         const bool whole = text && text->DrawPart < 2;
         {
@@ -93,6 +95,21 @@ void TnqRunBand::DrawObject(TnqView& object)
     } catch (const std::exception& error) {
         run.ReportError(error);
     }
+}
+
+void TnqRunBand::loadLinkedField(TnqView& object)
+{
+    const TnqFieldLink* link = Run.fieldLink(object);
+    if (!link)
+        return;
+    const platform::DbDataSet& dataSet = *link->DataSet;
+    const int field = dataSet.fieldIndex(link->Field);
+    if (!IsBlobField(dataSet, field))
+        return;
+    if (dataSet.value(field).isNull())
+        object.LoadFromBlob(std::nullopt);
+    else
+        object.LoadFromBlob(AssignBlobField(dataSet, field));
 }
 
 void TnqRunBand::ShiftObjectsBelow(const TnqView& object, int32_t delta)

@@ -8,15 +8,28 @@
 #include "engine/model/enums.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
+
+namespace platform {
+class DbDataSet;
+}
 
 namespace nq {
 
 class TnqPage;
 class TnqReportRunner;
 class TnqRunBand;
+class TnqView;
+
+// An object whose whole text names a database field prints that field's content.
+struct TnqFieldLink {
+    platform::DbDataSet* DataSet = nullptr;
+    std::string Field;
+};
 
 class TnqPageRun {
 public:
@@ -53,8 +66,12 @@ public:
     // Page set-up: bands from band objects, objects assigned to bands, headers, footers,
     // groups and child bands linked, page columns computed.
     void SetUp();
+    // Links the objects whose whole text is one bracketed field name to that field.
+    void PrepareFieldLinks();
     // Registers every aggregate call of the page with its data band.
     void PrepareAggregates();
+    // The object's field link, or nullptr.
+    const TnqFieldLink* fieldLink(const TnqView& object) const;
     // Releases the bands and their datasets.
     void FreeBands();
 
@@ -94,6 +111,7 @@ private:
     void fillBlankRows(TnqRunBand& dataBand, int32_t reservedHeight);
 
     std::vector<std::unique_ptr<TnqRunBand>> bands_;
+    std::map<const TnqView*, TnqFieldLink> fieldLinks_;
     // Headers, group headers and data bands waiting for a record of the deepest level.
     std::vector<TnqRunBand*> pending_;
     int maxLevel_ = 0;

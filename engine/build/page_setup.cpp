@@ -3,11 +3,13 @@
 // page columns computed; and the registration of the page's aggregate calls.
 
 #include "engine/build/dataset_resolution.h"
+#include "engine/build/db_field_operations.h"
 #include "engine/build/page_run.h"
 #include "engine/build/report_runner.h"
 #include "engine/build/run_band.h"
 #include "engine/core/engine_state.h"
 #include "engine/expr/aggregate_calls.h"
+#include "engine/expr/dictionary.h"
 #include "engine/expr/expr_globals.h"
 #include "engine/model/band_view.h"
 #include "engine/model/memo_view.h"
@@ -94,6 +96,7 @@ void TnqPageRun::FreeBands()
         object->Parent = nullptr;
     LastColumnBand = nullptr;
     pending_.clear();
+    fieldLinks_.clear();
     bands_.clear();
     BandsReady = false;
 }
@@ -355,6 +358,37 @@ void TnqPageRun::attachGroups()
         }
         data->LastGroup = header;
     }
+}
+
+void TnqPageRun::PrepareFieldLinks()
+{
+    EngineState& state = engineState();
+    for (const auto& object : Page.Objects) {
+        if (object->ObjectType == otBand ||
+            (object->ObjectType == otMemo && object->hasFlag(flTextOnly)))
+            continue;
+        std::string text = joinLines(object->Memo);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        if (text.size() <= 2 || text.front() != '[')
+            continue;
+        const size_t close = text.rfind(']');
+        if (close == std::string::npos || close < 1)
+            continue;
+        state.ActivePage = &Page;
+        state.ActiveBand = object->Parent;
+        std::optional<TnqFieldRef> ref = ResolveDatasetField(
+            std::string_view(text).substr(1, close - 1), DefaultDataSet(), Runner.Report.owner());
+        if (ref && ref->DataSet && ref->DataSet->fieldIndex(ref->Field) >= 0)
+            fieldLinks_[object.get()] = {ref->DataSet, ref->Field};
+    }
+    state.ActiveBand = nullptr;
+}
+
+const TnqFieldLink* TnqPageRun::fieldLink(const TnqView& object) const
+{
+    auto found = fieldLinks_.find(&object);
+    return found == fieldLinks_.end() ? nullptr : &found->second;
 }
 
 void TnqPageRun::PrepareAggregates()

@@ -278,6 +278,7 @@ void TnqReportRunner::AfterPass()
 void TnqReportRunner::BuildReport()
 {
     EngineState& state = engineState();
+    Report.Rebuildable = true;
     state.DocumentMode = DocumentModeKind::Printing;
     ClearDictionaryCache(Report.Dictionary);
     PointParserAt(&Report);
@@ -304,8 +305,10 @@ void TnqReportRunner::BuildReport()
                 pageRun(*page).SetUp();
         }
         for (const auto& page : Report.Pages) {
-            if (!page->isDialog())
-                pageRun(*page).PrepareAggregates();
+            if (page->isDialog())
+                continue;
+            pageRun(*page).PrepareFieldLinks();
+            pageRun(*page).PrepareAggregates();
         }
     }
 

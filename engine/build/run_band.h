@@ -104,6 +104,8 @@ public:
 
 private:
     TnqReportRunner& runner() const;
+    // A picture or text linked to a binary field takes the field's content.
+    void loadLinkedField(TnqView& object);
     void drawBandColumns();
     void keepObjectHeights();
     void storeGroupValues();

@@ -3,10 +3,12 @@
 
 #include "build_fixture.h"
 #include "engine/build/build_progress.h"
+#include "engine/build/report_db_dataset.h"
 #include "engine/core/errors.h"
 #include "engine/core/string_table.h"
 #include "engine/expr/expr_globals.h"
 #include "engine/model/picture_view.h"
+#include "platform/client_dataset.h"
 
 using namespace nq;
 using namespace buildtest;
@@ -420,4 +422,34 @@ TEST_F(BandEngine, APagePrintedToThePreviousPageContinuesWhereItEnded)
         EXPECT_EQ(sink.named("Second").front().page, c.page);
         EXPECT_EQ(sink.named("Second").front().top, c.top);
     }
+}
+
+TEST_F(BandEngine, AnObjectNamingABinaryFieldPrintsTheFieldsContent)
+{
+    auto* pictures = new platform::ClientDataSet(&form, "Pics");
+    pictures->addField("NAME", platform::FieldType::String, 10);
+    pictures->addField("PIC", platform::FieldType::Graphic);
+    pictures->appendRow({Variant("one"), Variant("BM-first")});
+    pictures->appendRow({Variant("two"), Variant()});
+    pictures->open();
+    (new TnqDBDataSet(&form, "nqPics"))->SetDataSet(pictures);
+    TnqPage& page = addPage();
+    addBand(page, btMasterData, "MD", 0, 50, "nqPics");
+    auto picture = std::make_unique<TnqPictureView>();
+    picture->Name = "Photo";
+    picture->Width = 40;
+    picture->Height = 40;
+    picture->Memo = {"[Pics.\"PIC\"]"};
+    page.AddObject(std::move(picture));
+    // A name that is a field, but not a binary one, links nothing.
+    auto other = std::make_unique<TnqPictureView>();
+    other->Name = "NotBinary";
+    other->Left = 50;
+    other->Width = 40;
+    other->Height = 40;
+    other->Memo = {"[Pics.\"NAME\"]"};
+    page.AddObject(std::move(other));
+    build();
+    EXPECT_EQ(sink.sequence(true),
+              (std::vector<std::string>{"Photo:BM-first", "NotBinary:", "Photo:", "NotBinary:"}));
 }

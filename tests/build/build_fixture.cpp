@@ -7,6 +7,7 @@
 #include "engine/expr/expr_globals.h"
 #include "engine/model/expression_hooks.h"
 #include "engine/model/function_library_registry.h"
+#include "engine/model/picture_view.h"
 
 namespace buildtest {
 
@@ -67,6 +68,8 @@ void RecordingSink::WriteObject(int pageIndex, TnqView& object)
     if (auto* text = dynamic_cast<TestText*>(&object)) {
         for (size_t i = 0; i < text->Written.size(); ++i)
             p.text += (i ? "|" : "") + text->Written[i];
+    } else if (auto* picture = dynamic_cast<TnqPictureView*>(&object)) {
+        p.text = picture->Picture.Data;
     }
     objects.push_back(std::move(p));
 }

@@ -71,7 +71,7 @@ struct Printed {
     int32_t top = 0;
     int32_t width = 0;
     int32_t height = 0;
-    std::string text; // the written lines joined with "|"
+    std::string text; // the written lines joined with "|"; a picture's bytes
 };
 
 class RecordingSink : public nq::TnqBuiltPageSink {

@@ -2,6 +2,7 @@
 // tests and benchmarks.
 
 #include "engine/core/errors.h"
+#include "tools/nqreport/build_command.h"
 #include "tools/nqreport/cli_text.h"
 #include "tools/nqreport/commands.h"
 #include "tools/nqreport/expr_commands.h"
@@ -22,6 +23,7 @@ const std::vector<Command>& commands()
         {"script", "script [--var NAME=EXPR]... [--global NAME=VALUE]... FILE", runScript},
         {"template", "template render FILE.nqf [--page N] -o OUT.png [--zoom Z]", runTemplateCommand},
         {"prepared", "prepared dump FILE.nqp", runPrepared},
+        {"build", "build TEMPLATE.nqf [--data NAME=SOURCE]... [--link NAME.FIELD=MASTER.FIELD]... [-o OUT.nqp] [--pdf OUT.pdf] [--png DIR] [--zoom Z]", runBuild},
     };
     return list;
 }

@@ -1,0 +1,274 @@
+// The example templates of examples/, built with their data by nqreport build and read
+// back from the prepared report written: what prints on which page, totals, page N of
+// M, group breaks, split text and page columns.
+
+#include "engine/core/engine_state.h"
+#include "engine/model/report.h"
+#include "engine/prepared/emf_pages.h"
+#include "engine/prepared/page_objects.h"
+#include "engine/prepared/prepared_report.h"
+#include "platform/gbk_codec.h"
+#include "tools/nqreport/build_command.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace nqreport;
+
+namespace {
+
+// One object of a built page, texts in UTF-8.
+struct Printed {
+    int page = 0;
+    std::string name;
+    int32_t left = 0;
+    int32_t top = 0;
+    std::vector<std::string> lines; // the printed lines, without the slice marker
+    std::string text() const
+    {
+        std::string joined;
+        for (size_t i = 0; i < lines.size(); ++i)
+            joined += (i ? "|" : "") + lines[i];
+        return joined;
+    }
+};
+
+struct Built {
+    BuildResult result;
+    std::vector<Printed> objects;
+
+    std::vector<Printed> named(const std::string& name) const
+    {
+        std::vector<Printed> out;
+        for (const Printed& p : objects) {
+            if (p.name == name)
+                out.push_back(p);
+        }
+        return out;
+    }
+    std::vector<std::string> texts(const std::string& name) const
+    {
+        std::vector<std::string> out;
+        for (const Printed& p : named(name))
+            out.push_back(p.text());
+        return out;
+    }
+};
+
+std::string exampleData(const std::string& file)
+{
+    return std::string(NQ_SOURCE_DIR) + "/examples/data/" + file;
+}
+
+class Examples : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        nq::resetEngineState();
+        directory_ =
+            std::filesystem::temp_directory_path() / ("nq-examples-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(directory_);
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(directory_);
+        nq::resetEngineState();
+    }
+
+    Built build(const std::string& example, std::vector<std::pair<std::string, std::string>> data,
+                std::vector<BuildOptions::Link> links = {})
+    {
+        BuildOptions options;
+        options.templatePath = std::string(NQ_BINARY_DIR) + "/examples/" + example + ".nqf";
+        options.data = std::move(data);
+        options.links = std::move(links);
+        options.preparedFile = (directory_ / (example + ".nqp")).string();
+        Built built;
+        built.result = buildReport(options, nullptr);
+
+        nq::TnqReport report;
+        nq::LoadPrepared(report, options.preparedFile);
+        nq::TnqEMFPages& pages = nq::preparedPages(report);
+        EXPECT_EQ(pages.Count(), built.result.pages);
+        for (int i = 0; i < pages.Count(); ++i) {
+            nq::PageObjectReader reader(pages[i].ObjectStream.data());
+            while (!reader.atEnd()) {
+                std::unique_ptr<nq::TnqView> view = reader.next();
+                Printed p{i, view->Name, view->Left, view->Top, {}};
+                for (const std::string& line : view->Memo) {
+                    if (line != "\x01")
+                        p.lines.push_back(platform::gbkToUtf8(line));
+                }
+                built.objects.push_back(std::move(p));
+            }
+        }
+        return built;
+    }
+
+private:
+    std::filesystem::path directory_;
+};
+
+std::vector<int> pagesOf(const std::vector<Printed>& printed)
+{
+    std::vector<int> pages;
+    for (const Printed& p : printed)
+        pages.push_back(p.page);
+    return pages;
+}
+
+} // namespace
+
+TEST_F(Examples, AListWithPageNOfMInTwoPasses)
+{
+    const Built built = build("list_report", {{"Products", exampleData("products.csv")}});
+    EXPECT_TRUE(built.result.messages.empty());
+    // Rows of 20 from 86 (margin 36 and the 50-unit header) down to 1011 (the bottom
+    // margin and the 24-unit footer): 46 rows a page.
+    ASSERT_EQ(built.result.pages, 3);
+    EXPECT_EQ(built.texts("PageNo"),
+              (std::vector<std::string>{"第 1 页 共 3 页", "第 2 页 共 3 页", "第 3 页 共 3 页"}));
+    EXPECT_EQ(pagesOf(built.named("Title")), (std::vector<int>{0, 1, 2}));
+    const std::vector<Printed> codes = built.named("Code");
+    ASSERT_EQ(codes.size(), 120u);
+    EXPECT_EQ(codes[0].text(), "P0001");
+    EXPECT_EQ(codes[0].top, 86);
+    EXPECT_EQ(codes[45].top, 86 + 45 * 20);
+    EXPECT_EQ(codes[46].page, 1);
+    EXPECT_EQ(codes[46].top, 86);
+    EXPECT_EQ(codes[119].page, 2);
+    EXPECT_EQ(built.named("No")[119].text(), "120");
+    EXPECT_EQ(built.named("Price")[0].text(), "23.50");
+    for (const Printed& foot : built.named("PageNo"))
+        EXPECT_EQ(foot.top, 1011 + 2);
+}
+
+TEST_F(Examples, MasterAndDetailWithSubtotals)
+{
+    const Built built =
+        build("master_detail",
+              {{"Orders", exampleData("orders.csv")}, {"Items", exampleData("order_items.csv")}},
+              {{{"Items", "ORDER_NO"}, {"Orders", "ORDER_NO"}}});
+    EXPECT_TRUE(built.result.messages.empty());
+    std::vector<std::string> sequence;
+    for (const Printed& p : built.objects)
+        sequence.push_back(p.name + ":" + p.text());
+    EXPECT_EQ(sequence, (std::vector<std::string>{
+                            "Title:订单明细",
+                            "Order:订单 1  东城零售",
+                            "ItemNo:1",
+                            "Item:中华",
+                            "ItemQty:2",
+                            "ItemAmount:90",
+                            "ItemNo:2",
+                            "Item:云烟",
+                            "ItemQty:5",
+                            "ItemAmount:110",
+                            "OrderTotal:小计 200",
+                            "Order:订单 2  西城烟酒",
+                            "ItemNo:1",
+                            "Item:玉溪",
+                            "ItemQty:3",
+                            "ItemAmount:90",
+                            "OrderTotal:小计 90",
+                            // Order 3 has no items: it is left out.
+                            "Order:订单 4  北区超市",
+                            "ItemNo:1",
+                            "Item:利群",
+                            "ItemQty:1",
+                            "ItemAmount:18",
+                            "ItemNo:2",
+                            "Item:南京",
+                            "ItemQty:4",
+                            "ItemAmount:100",
+                            "ItemNo:3",
+                            "Item:白沙",
+                            "ItemQty:6",
+                            "ItemAmount:72",
+                            "OrderTotal:小计 190",
+                            "OrderCount:共 3 张订单",
+                        }));
+}
+
+TEST_F(Examples, GroupsWithTheirSumsAndAGrandTotal)
+{
+    const Built built = build("grouped", {{"Sales", exampleData("sales.csv")}});
+    EXPECT_TRUE(built.result.messages.empty());
+    std::vector<std::string> sequence;
+    for (const Printed& p : built.objects)
+        sequence.push_back(p.text());
+    EXPECT_EQ(
+        sequence,
+        (std::vector<std::string>{
+            "分区销售汇总",  "地区: 华东", "甲店", "120", "甲店",          "80",       "乙店", "50",
+            "华东 合计 250", "地区: 华南", "丙店", "200", "丙店",          "10",       "丁店", "70",
+            "华南 合计 280", "地区: 华北", "戊店", "300", "华北 合计 300", "总计 830",
+        }));
+}
+
+TEST_F(Examples, ATallTextSplitsOverPages)
+{
+    const Built built = build("long_text", {});
+    EXPECT_TRUE(built.result.messages.empty());
+    const std::vector<Printed> slices = built.named("Text");
+    ASSERT_GE(slices.size(), 2u);
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < slices.size(); ++i) {
+        EXPECT_EQ(slices[i].page, int(i)); // one slice a page
+        if (i > 0)
+            EXPECT_EQ(slices[i].top, 36); // continued at the top margin
+        lines.insert(lines.end(), slices[i].lines.begin(), slices[i].lines.end());
+    }
+    ASSERT_EQ(lines.size(), 150u); // every line once, in order
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].rfind("第 " + std::to_string(i + 1) + " 条", 0), 0u) << lines[i];
+    const std::vector<Printed> closing = built.named("Closing");
+    ASSERT_EQ(closing.size(), 1u);
+    EXPECT_EQ(closing[0].page, built.result.pages - 1);
+    EXPECT_EQ(built.named("PageNo").size(), size_t(built.result.pages));
+}
+
+TEST_F(Examples, PageColumnsFillLeftToRight)
+{
+    const Built built = build("columns", {{"Names", exampleData("names.csv")}});
+    EXPECT_TRUE(built.result.messages.empty());
+    EXPECT_EQ(built.result.pages, 1);
+    // Columns are (722 - 36 - 2 × 12) div 3 = 220 wide; 45 rows fit under the column
+    // header at 94 above the 22-unit column footer.
+    const std::vector<Printed> numbers = built.named("No");
+    ASSERT_EQ(numbers.size(), 100u);
+    const int32_t lefts[] = {36, 36 + 232, 36 + 2 * 232};
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(numbers[i].text(), std::to_string(i + 1));
+        EXPECT_EQ(numbers[i].left, lefts[i / 45]);
+        EXPECT_EQ(numbers[i].top, 94 + 20 * int32_t(i % 45));
+    }
+    EXPECT_EQ(built.named("HeadNo").size(), 3u);
+    EXPECT_EQ(built.named("ColumnEnd").size(), 3u);
+}
+
+TEST_F(Examples, BadDataIsRefusedBeforeTheRun)
+{
+    BuildOptions options;
+    options.templatePath = std::string(NQ_BINARY_DIR) + "/examples/list_report.nqf";
+    options.data = {{"Products", exampleData("no-such-file.csv")}};
+    EXPECT_THROW(buildReport(options, nullptr), nq::Error);
+    options.data = {};
+    options.links = {{{"Items", "ORDER_NO"}, {"Orders", "ORDER_NO"}}};
+    EXPECT_THROW(buildReport(options, nullptr), nq::Error);
+}
+
+TEST_F(Examples, AnErrorOfTheRunComesBackAsTheReportShowsIt)
+{
+    // The orders table has none of the list's fields.
+    const Built built = build("list_report", {{"Products", exampleData("orders.csv")}});
+    ASSERT_EQ(built.result.messages.size(), 1u);
+    const std::string message = platform::gbkToUtf8(built.result.messages[0]);
+    EXPECT_EQ(message.rfind("计算时发生错误", 0), 0u) << message;
+    EXPECT_NE(message.find("报表: nqReport1"), std::string::npos) << message;
+    EXPECT_NE(message.find("对象: Code"), std::string::npos) << message;
+    EXPECT_EQ(built.result.pages, 0);
+}

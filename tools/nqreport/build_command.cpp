@@ -1,0 +1,264 @@
+// nqreport build: a template and its data into built pages, written as a prepared
+// report, a PDF of all pages and one PNG image per page.
+
+#include "tools/nqreport/build_command.h"
+
+#include "engine/build/prepared_pages_sink.h"
+#include "engine/build/report_db_dataset.h"
+#include "engine/core/errors.h"
+#include "engine/expr/expr_engine.h"
+#include "engine/model/report.h"
+#include "engine/prepared/emf_pages.h"
+#include "engine/prepared/prepared_report.h"
+#include "platform/data_source_loader.h"
+#include "platform/measuring_canvas.h"
+#include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_fonts.h"
+#include "platform/qt/qt_page_files.h"
+#include "platform/scripted_ui.h"
+#include "platform/services.h"
+#include "tools/nqreport/cli_text.h"
+#include "tools/nqreport/linked_dataset.h"
+#include "tools/nqreport/terminal_progress.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+namespace nqreport {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: nqreport build TEMPLATE.nqf [--data NAME=SOURCE]... [--link "
+    "NAME.FIELD=MASTER.FIELD]...\n"
+    "                      [-o OUT.nqp] [--pdf OUT.pdf] [--png DIR] [--zoom Z]";
+
+// "LEFT=RIGHT" split at the first "=".
+std::pair<std::string, std::string> assignment(const std::string& text)
+{
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
+        throw nq::Error(std::string("expected NAME=VALUE, got '") + text + "'\n" + kUsage);
+    return {text.substr(0, eq), text.substr(eq + 1)};
+}
+
+// "NAME.FIELD" split at the first ".".
+std::pair<std::string, std::string> fieldPath(const std::string& text)
+{
+    const size_t dot = text.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == text.size())
+        throw nq::Error("expected NAME.FIELD, got '" + text + "'");
+    return {text.substr(0, dot), text.substr(dot + 1)};
+}
+
+} // namespace
+
+BuildOptions parseBuildOptions(const Arguments& args)
+{
+    BuildOptions options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size())
+                throw nq::Error(arg + " needs a value\n" + kUsage);
+            return args[++i];
+        };
+        if (arg == "--data") {
+            options.data.push_back(assignment(value()));
+        } else if (arg == "--link") {
+            auto [detail, master] = assignment(value());
+            options.links.push_back({fieldPath(detail), fieldPath(master)});
+        } else if (arg == "-o") {
+            options.preparedFile = value();
+        } else if (arg == "--pdf") {
+            options.pdfFile = value();
+        } else if (arg == "--png") {
+            options.pngDirectory = value();
+        } else if (arg == "--zoom") {
+            const std::string& z = value();
+            char* end = nullptr;
+            options.zoom = std::strtod(z.c_str(), &end);
+            if (end == z.c_str() || *end != '\0' || !(options.zoom > 0) || options.zoom > 20)
+                throw nq::Error("--zoom takes a factor above 0 and at most 20, got '" + z + "'");
+        } else if (!arg.empty() && arg[0] == '-') {
+            throw nq::Error("unknown option '" + arg + "'\n" + kUsage);
+        } else if (options.templatePath.empty()) {
+            options.templatePath = arg;
+        } else {
+            throw nq::Error(std::string("one template only\n") + kUsage);
+        }
+    }
+    if (options.templatePath.empty())
+        throw nq::Error(kUsage);
+    return options;
+}
+
+namespace {
+
+// Each --data becomes a table on the form and a report dataset "nq" + NAME over it;
+// each --link makes that report dataset follow its master table.
+void addData(platform::Component& form, const BuildOptions& options)
+{
+    for (const auto& [name, source] : options.data) {
+        const std::string gbkName = fromTerminal(name);
+        if (form.findComponent(gbkName))
+            throw nq::Error("--data " + name + " is given twice");
+        platform::ClientDataSet* table = platform::loadDataSource(source, &form, gbkName).release();
+        const BuildOptions::Link* link = nullptr;
+        for (const BuildOptions::Link& l : options.links) {
+            if (l.detail.first == name)
+                link = &l;
+        }
+        nq::TnqDBDataSet* dataset = nullptr;
+        if (link) {
+            auto* master = dynamic_cast<platform::DbDataSet*>(
+                form.findComponent(fromTerminal(link->master.first)));
+            if (!master)
+                throw nq::Error("--link names " + link->master.first +
+                                ", which is no --data given before " + name);
+            dataset = new LinkedDBDataSet(&form, "nq" + gbkName, fromTerminal(link->detail.second),
+                                          *master, fromTerminal(link->master.second));
+        } else {
+            dataset = new nq::TnqDBDataSet(&form, "nq" + gbkName);
+        }
+        dataset->SetDataSet(table);
+    }
+    for (const BuildOptions::Link& l : options.links) {
+        if (!form.findComponent(fromTerminal(l.detail.first)))
+            throw nq::Error("--link names " + l.detail.first + ", which is no --data");
+    }
+}
+
+void loadTemplate(nq::TnqReport& report, const std::string& path, platform::ScriptedUi& ui)
+{
+    if (!std::filesystem::exists(path))
+        throw nq::Error("cannot open " + path);
+    report.LoadFromFile(fromTerminal(path));
+    if (!ui.messages.empty())
+        throw nq::Error(path + ": " + toTerminal(ui.messages.front().text));
+}
+
+double reportUnitsToMm(int32_t units)
+{
+    return units / nq::kReportUnitsPerInch * 25.4;
+}
+
+void writePdf(nq::TnqEMFPages& pages, const std::string& path)
+{
+    platform::PdfFile pdf(path);
+    for (int i = 0; i < pages.Count(); ++i) {
+        const nq::TnqPrinterMetrics& sheet = pages.Item(i).Metrics;
+        const double widthMm = reportUnitsToMm(sheet.SheetWidth);
+        const double heightMm = reportUnitsToMm(sheet.SheetHeight);
+        platform::Canvas& canvas = pdf.beginPage(widthMm, heightMm);
+        const int w = int(std::nearbyint(widthMm / 25.4 * pdf.dpi()));
+        const int h = int(std::nearbyint(heightMm / 25.4 * pdf.dpi()));
+        pages.Item(i).Visible = true;
+        pages.Draw(i, canvas, {0, 0, w, h});
+        pages.Item(i).Visible = false;
+        pages.Draw(i, canvas, {0, 0, w, h}); // drops the page's live objects again
+    }
+    pdf.finish();
+}
+
+void writePngs(nq::TnqEMFPages& pages, const std::string& directory, double zoom)
+{
+    std::filesystem::create_directories(directory);
+    for (int i = 0; i < pages.Count(); ++i) {
+        const nq::TnqPrinterMetrics& sheet = pages.Item(i).Metrics;
+        const int w = int(std::nearbyint(sheet.SheetWidth * zoom));
+        const int h = int(std::nearbyint(sheet.SheetHeight * zoom));
+        auto canvas = platform::QtCanvas::createOffscreen({w, h});
+        pages.Item(i).Visible = true;
+        pages.Draw(i, *canvas, {0, 0, w, h});
+        pages.Item(i).Visible = false;
+        pages.Draw(i, *canvas, {0, 0, w, h});
+        char name[32];
+        std::snprintf(name, sizeof name, "page-%03d.png", i + 1);
+        platform::savePng(*canvas, (std::filesystem::path(directory) / name).string());
+    }
+}
+
+// The measuring canvas of the engine is one over the installed fonts while a build runs.
+class MeasuringScope {
+public:
+    MeasuringScope() : canvas_(platform::QtCanvas::createMeasuring())
+    {
+        previous_ = platform::installMeasuringCanvas(canvas_.get());
+    }
+    ~MeasuringScope() { platform::installMeasuringCanvas(previous_); }
+    MeasuringScope(const MeasuringScope&) = delete;
+    MeasuringScope& operator=(const MeasuringScope&) = delete;
+
+private:
+    std::unique_ptr<platform::QtCanvas> canvas_;
+    platform::Canvas* previous_ = nullptr;
+};
+
+class UiScope {
+public:
+    explicit UiScope(platform::Ui& ui)
+    {
+        platform::Services services = platform::installedServices();
+        services.ui = &ui;
+        previous_ = platform::installServices(services);
+    }
+    ~UiScope() { platform::installServices(previous_); }
+    UiScope(const UiScope&) = delete;
+    UiScope& operator=(const UiScope&) = delete;
+
+private:
+    platform::Services previous_;
+};
+
+} // namespace
+
+BuildResult buildReport(const BuildOptions& options, nq::TnqBuildProgress* progress)
+{
+    platform::installFontConfiguration();
+    platform::ensureGuiApplication();
+    MeasuringScope measuring;
+    nq::StartExpressionEngine();
+
+    platform::Component form(nullptr, "nqreportForm");
+    addData(form, options);
+    auto* report = new nq::TnqReport(&form, "nqReport1");
+    report->ShowProgress = progress != nullptr;
+    platform::ScriptedUi ui;
+    UiScope uiScope(ui);
+    loadTemplate(*report, options.templatePath, ui);
+
+    BuildResult result;
+    result.completed = nq::BuildPages(*report, progress);
+    for (const platform::ScriptedUi::Message& message : ui.messages)
+        result.messages.push_back(message.text);
+    nq::TnqEMFPages& pages = nq::preparedPages(*report);
+    result.pages = pages.Count();
+    if (!options.preparedFile.empty())
+        nq::SavePrepared(*report, fromTerminal(options.preparedFile));
+    if (!options.pdfFile.empty())
+        writePdf(pages, options.pdfFile);
+    if (!options.pngDirectory.empty())
+        writePngs(pages, options.pngDirectory, options.zoom);
+    return result;
+}
+
+int runBuild(const Arguments& args)
+{
+    const BuildOptions options = parseBuildOptions(args);
+    TerminalProgress progress;
+    const BuildResult result = buildReport(options, &progress);
+    for (std::string message : result.messages) {
+        for (char& c : message) {
+            if (c == '\r')
+                c = '\n';
+        }
+        printError(message);
+    }
+    if (!result.completed && result.messages.empty())
+        printError("the build was stopped");
+    return result.messages.empty() && result.completed ? 0 : 1;
+}
+
+} // namespace nqreport

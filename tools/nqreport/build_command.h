@@ -1,0 +1,47 @@
+#pragma once
+// nqreport build: a template built with data from CSV files or SQLite queries.
+
+#include "tools/nqreport/commands.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace nq {
+class TnqBuildProgress;
+}
+
+namespace nqreport {
+
+struct BuildOptions {
+    // A dataset NAME on the report's form, and over it the report dataset nqNAME.
+    struct Link {
+        std::pair<std::string, std::string> detail; // NAME, FIELD
+        std::pair<std::string, std::string> master; // MASTER, FIELD
+    };
+
+    std::string templatePath;
+    std::vector<std::pair<std::string, std::string>> data; // NAME, SOURCE
+    std::vector<Link> links;
+    std::string preparedFile;
+    std::string pdfFile;
+    std::string pngDirectory;
+    double zoom = 1.0;
+};
+
+struct BuildResult {
+    bool completed = false;            // the run was not stopped
+    int pages = 0;                     // built pages
+    std::vector<std::string> messages; // what the run showed the user (GBK)
+};
+
+// The options of `nqreport build`; throws nq::Error with the usage on bad ones.
+BuildOptions parseBuildOptions(const Arguments& args);
+
+// Builds the template and writes what the options ask for. Errors before the run (no
+// template, bad data) throw nq::Error; errors of the run come back as messages.
+BuildResult buildReport(const BuildOptions& options, nq::TnqBuildProgress* progress);
+
+int runBuild(const Arguments& args);
+
+} // namespace nqreport

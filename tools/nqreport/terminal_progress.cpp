@@ -1,0 +1,96 @@
+#include "tools/nqreport/terminal_progress.h"
+
+#include "engine/model/report.h"
+#include "tools/nqreport/cli_text.h"
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
+#include <unistd.h>
+
+namespace nqreport {
+namespace {
+
+std::atomic<bool> interrupted{false};
+
+extern "C" void onInterrupt(int)
+{
+    interrupted = true;
+}
+
+// Ctrl-C asks the build to stop instead of ending the program, while the build runs.
+class InterruptScope {
+public:
+    InterruptScope()
+    {
+        interrupted = false;
+        previous_ = std::signal(SIGINT, onInterrupt);
+    }
+    ~InterruptScope() { std::signal(SIGINT, previous_); }
+    InterruptScope(const InterruptScope&) = delete;
+    InterruptScope& operator=(const InterruptScope&) = delete;
+
+private:
+    void (*previous_)(int) = SIG_DFL;
+};
+
+} // namespace
+
+TerminalProgress::TerminalProgress(std::ostream& out, bool shown) : out_(out), shown_(shown) {}
+
+TerminalProgress::TerminalProgress() : TerminalProgress(std::cerr, isatty(STDERR_FILENO) != 0) {}
+
+bool TerminalProgress::Run(nq::TnqReport& report, const std::function<void()>& start)
+{
+    InterruptScope interruptible;
+    report_ = &report;
+    ok_ = true;
+    start();
+    if (drawn_) {
+        out_ << '\n' << std::flush;
+        drawn_ = false;
+    }
+    report_ = nullptr;
+    return ok_;
+}
+
+void TerminalProgress::Close(bool ok)
+{
+    ok_ = ok;
+}
+
+void TerminalProgress::SetCaption(const std::string& caption)
+{
+    caption_ = caption;
+}
+
+void TerminalProgress::SetFirstLine(const std::string& text)
+{
+    first_ = text;
+    redraw();
+}
+
+void TerminalProgress::SetSecondLine(const std::string& text)
+{
+    second_ = text;
+    redraw();
+}
+
+void TerminalProgress::ProcessEvents()
+{
+    if (interrupted && report_)
+        report_->Stopped = true;
+}
+
+void TerminalProgress::redraw()
+{
+    if (!shown_ || !report_)
+        return;
+    std::string line = toTerminal(caption_) + ": " + toTerminal(first_);
+    if (!second_.empty())
+        line += "  " + toTerminal(second_);
+    out_ << '\r' << line << "\x1b[K" << std::flush;
+    drawn_ = true;
+}
+
+} // namespace nqreport
