@@ -97,8 +97,11 @@ protected:
             while (!reader.atEnd()) {
                 std::unique_ptr<nq::TnqView> view = reader.next();
                 Printed p{i, view->Name, view->Left, view->Top, {}};
-                for (const std::string& line : view->Memo) {
-                    if (line != "\x01")
+                // Wrapped lines carry the byte 1 as their paragraph mark; a line
+                // of it alone marks the slice of a split text.
+                for (std::string line : view->Memo) {
+                    std::erase(line, '\x01');
+                    if (!line.empty())
                         p.lines.push_back(platform::gbkToUtf8(line));
                 }
                 built.objects.push_back(std::move(p));
