@@ -13,8 +13,7 @@ struct Field {
     FieldKind kind;
 };
 
-template <size_t N>
-void addFields(platform::ClientDataSet& table, const Field (&fields)[N])
+template <size_t N> void addFields(platform::ClientDataSet& table, const Field (&fields)[N])
 {
     for (const Field& f : fields)
         table.addField(f.name, f.type, f.size, f.kind);

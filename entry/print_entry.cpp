@@ -81,8 +81,8 @@ bool printDocument(const std::string& docNo, const std::string& serverComputer,
     form.TemplateDir = templateDir.empty() ? hostExecutableDir() : templateDir;
     if (!form.nqReport1->LoadFromFile(form.TemplateDir + kTemplateFileName)) {
         platform::ui().messageBox(nq::text(nq::TextId::ReportCallFailed),
-                                  nq::text(nq::TextId::WarningCaption),
-                                  platform::MessageIcon::None, platform::MessageButtons::Ok);
+                                  nq::text(nq::TextId::WarningCaption), platform::MessageIcon::None,
+                                  platform::MessageButtons::Ok);
         return false;
     }
     present(*form.nqReport1);

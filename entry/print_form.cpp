@@ -40,8 +40,8 @@ nq::TnqReport* reportComponent(platform::Component* form)
 {
     auto* report = new nq::TnqReport(form, "nqReport1");
     report->InitialZoom = nq::pzDefault;
-    report->PreviewButtons = nq::pbZoom | nq::pbLoad | nq::pbSave | nq::pbPrint | nq::pbFind |
-                             nq::pbHelp | nq::pbExit;
+    report->PreviewButtons =
+        nq::pbZoom | nq::pbLoad | nq::pbSave | nq::pbPrint | nq::pbFind | nq::pbHelp | nq::pbExit;
     return report;
 }
 

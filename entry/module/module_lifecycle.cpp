@@ -1,0 +1,131 @@
+#include "entry/module/module_lifecycle.h"
+
+#include "engine/core/engine_state.h"
+#include "engine/expr/expr_engine.h"
+#include "engine/expr/expr_globals.h"
+#include "engine/model/addin_registry.h"
+#include "engine/model/expression_hooks.h"
+#include "engine/model/function_library_registry.h"
+#include "engine/printer/printer_model.h"
+#include "entry/print_entry.h"
+#include "platform/measuring_canvas.h"
+#include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_fonts.h"
+#include "platform/qt/qt_printer.h"
+#include "platform/qt/qt_settings.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/qt_ui.h"
+#include "platform/services.h"
+#include "platform/settings.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+namespace velmo {
+namespace {
+
+struct ModuleGlobals {
+    std::unique_ptr<platform::QtUi> ui;
+    std::unique_ptr<platform::QtSettings> settings;
+    std::unique_ptr<platform::QtPrinterSystem> printers;
+    platform::Services previousServices;
+    std::unique_ptr<platform::QtCanvas> measuringCanvas;
+    QPointer<QWidget> applicationWindow;
+};
+
+std::unique_ptr<ModuleGlobals>& globals()
+{
+    static std::unique_ptr<ModuleGlobals> instance;
+    return instance;
+}
+
+// Called by Qt while the application object is destroyed: the module's Qt objects must
+// not outlive it.
+void stopWithApplication()
+{
+    stopModule();
+}
+
+std::string hostTitle()
+{
+    return platform::fromQString(QGuiApplication::applicationDisplayName());
+}
+
+} // namespace
+
+bool startModule()
+{
+    if (globals())
+        return true;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return false;
+
+    // Fontconfig reads its configuration when the first font is matched; a host that has
+    // drawn text before loading the module keeps the system's configuration alone.
+    platform::installFontConfiguration();
+
+    auto g = std::make_unique<ModuleGlobals>();
+    g->ui = std::make_unique<platform::QtUi>();
+    g->settings = std::make_unique<platform::QtSettings>();
+    g->printers = std::make_unique<platform::QtPrinterSystem>();
+    g->previousServices =
+        platform::installServices({g->ui.get(), g->settings.get(), g->printers.get()});
+    nq::startPrinterModel(g->printers.get());
+
+    nq::resetEngineState();
+    nq::resetExprGlobals();
+    nq::StartExpressionEngine();
+
+    g->measuringCanvas = platform::QtCanvas::createMeasuring();
+    platform::installMeasuringCanvas(g->measuringCanvas.get());
+
+    platform::settings().setRoot("Software\\Nequor\\" + hostTitle());
+
+    globals() = std::move(g);
+    qAddPostRoutine(stopWithApplication);
+    return true;
+}
+
+void stopModule()
+{
+    std::unique_ptr<ModuleGlobals> g = std::move(globals());
+    if (!g)
+        return;
+    qRemovePostRoutine(stopWithApplication);
+    entry::clearEntryState();
+
+    platform::installMeasuringCanvas(nullptr);
+    g->measuringCanvas.reset();
+
+    nq::addInRegistry().clear();
+    nq::functionLibraryRegistry().clear();
+    nq::resetExpressionHooks();
+    nq::resetExprGlobals();
+    nq::resetEngineState();
+
+    nq::stopPrinterModel();
+    platform::installServices(g->previousServices);
+}
+
+bool moduleStarted()
+{
+    return globals() != nullptr;
+}
+
+void setApplicationWindow(QWidget* window)
+{
+    if (!globals())
+        return;
+    globals()->applicationWindow = window;
+    globals()->ui->setParent(window);
+}
+
+QWidget* applicationWindow()
+{
+    return globals() ? globals()->applicationWindow.data() : nullptr;
+}
+
+} // namespace velmo

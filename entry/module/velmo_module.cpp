@@ -1,0 +1,140 @@
+// The exported functions of libVelmoMvPRT.so and the module's load and unload.
+
+#include "entry/module/velmo_module.h"
+
+#include "engine/core/string_table.h"
+#include "entry/module/module_lifecycle.h"
+#include "entry/module/report_output.h"
+#include "entry/print_entry.h"
+#include "platform/gbk_codec.h"
+#include "platform/scripted_ui.h"
+#include "platform/services.h"
+#include "platform/ui.h"
+
+#include <QWidget>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+namespace {
+
+std::string argument(const char* text)
+{
+    return text ? std::string(text) : std::string();
+}
+
+void showError(const std::string& message)
+{
+    platform::ui().messageBox(message, nq::text(nq::TextId::ErrorCaption),
+                              platform::MessageIcon::Error, platform::MessageButtons::Ok);
+}
+
+// Without an application object nothing can be shown; the host is told on stderr.
+bool started(const char* function)
+{
+    if (velmo::startModule())
+        return true;
+    std::fprintf(stderr, "%s: the host has no application object\n", function);
+    return false;
+}
+
+bool hasError(const platform::ScriptedUi& ui)
+{
+    for (const platform::ScriptedUi::Message& m : ui.messages)
+        if (m.icon == platform::MessageIcon::Error)
+            return true;
+    return false;
+}
+
+// The messages a call without windows collected, in the terminal's encoding.
+void writeMessages(const platform::ScriptedUi& ui)
+{
+    for (const platform::ScriptedUi::Message& m : ui.messages)
+        std::fprintf(stderr, "%s: %s\n", platform::gbkToUtf8(m.caption).c_str(),
+                     platform::gbkToUtf8(m.text).c_str());
+}
+
+// Makes the call's user interface the scripted one and puts the windowed one back.
+class BatchUiScope {
+public:
+    BatchUiScope()
+    {
+        platform::Services services = platform::installedServices();
+        services.ui = &ui;
+        previous_ = platform::installServices(services);
+    }
+    ~BatchUiScope()
+    {
+        platform::Services services = platform::installedServices();
+        services.ui = previous_.ui;
+        platform::installServices(services);
+    }
+    BatchUiScope(const BatchUiScope&) = delete;
+    BatchUiScope& operator=(const BatchUiScope&) = delete;
+
+    platform::ScriptedUi ui;
+
+private:
+    platform::Services previous_;
+};
+
+__attribute__((constructor)) void onLoad()
+{
+    velmo::startModule();
+}
+
+__attribute__((destructor)) void onUnload()
+{
+    velmo::stopModule();
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) void
+PrintVelmoMv(uintptr_t appHandle, const char* docNo, const char* serverComputer)
+{
+    if (!started("PrintVelmoMv"))
+        return;
+    try {
+        velmo::setApplicationWindow(appHandle ? QWidget::find(WId(appHandle)) : nullptr);
+        entry::printDocument(argument(docNo), argument(serverComputer), [](nq::TnqReport& report) {
+            if (velmo::buildPages(report) > 0)
+                velmo::showPreview(report, velmo::applicationWindow());
+        });
+    } catch (const std::exception& e) {
+        showError(e.what());
+    } catch (...) {
+        showError("Unknown error");
+    }
+}
+
+extern "C" __attribute__((visibility("default"))) int
+ExportVelmoMv(const char* docNo, const char* serverComputer, const char* outPath)
+{
+    if (!started("ExportVelmoMv"))
+        return VelmoExportFailed;
+    BatchUiScope batch;
+    int result = VelmoExportNothing;
+    try {
+        const std::string path = argument(outPath);
+        entry::printDocument(argument(docNo), argument(serverComputer), [&](nq::TnqReport& report) {
+            if (velmo::buildPages(report) == 0)
+                return;
+            velmo::writePages(report, path);
+            result = VelmoExportWritten;
+        });
+    } catch (const std::exception& e) {
+        batch.ui.messages.push_back({e.what(), nq::text(nq::TextId::ErrorCaption),
+                                     platform::MessageIcon::Error, platform::MessageButtons::Ok});
+        result = VelmoExportFailed;
+    } catch (...) {
+        batch.ui.messages.push_back({"Unknown error", nq::text(nq::TextId::ErrorCaption),
+                                     platform::MessageIcon::Error, platform::MessageButtons::Ok});
+        result = VelmoExportFailed;
+    }
+    // A run that failed was reported in a message box and left no page.
+    if (result == VelmoExportNothing && hasError(batch.ui))
+        result = VelmoExportFailed;
+    writeMessages(batch.ui);
+    return result;
+}
