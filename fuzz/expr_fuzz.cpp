@@ -20,10 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     nq::TnqParser parser;
-    parser.OnGetValue = [](const std::string& name, nq::Variant& v) { v = nq::Variant(int(name.size())); };
+    parser.OnGetValue = [](const std::string& name, nq::Variant& v) {
+        v = nq::Variant(int(name.size()));
+    };
     parser.OnFunction = [&parser](const std::string&, const nq::Variant& p1, const nq::Variant& p2,
                                   const nq::Variant&, nq::Variant& val) {
-        val = nq::arithmetic(nq::ArithmeticOp::Add, parser.Calc(p1.string()), parser.Calc(p2.string()));
+        val = nq::arithmetic(nq::ArithmeticOp::Add, parser.Calc(p1.string()),
+                             parser.Calc(p2.string()));
     };
     try {
         parser.Calc(text);

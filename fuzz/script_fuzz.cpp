@@ -12,7 +12,10 @@ namespace {
 
 class Names : public nq::TnqInterpretator {
 public:
-    void GetValue(const std::string& name, nq::Variant& value) override { value = nq::Variant(int(name.size())); }
+    void GetValue(const std::string& name, nq::Variant& value) override
+    {
+        value = nq::Variant(int(name.size()));
+    }
 };
 
 } // namespace

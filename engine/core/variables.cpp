@@ -8,15 +8,17 @@ namespace nq {
 
 size_t TnqVariables::lowerBound(std::string_view name) const
 {
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), name,
-                               [](const Entry& e, std::string_view n) { return compareText(e.name, n) < 0; });
+    auto it = std::lower_bound(
+        entries_.begin(), entries_.end(), name,
+        [](const Entry& e, std::string_view n) { return compareText(e.name, n) < 0; });
     return size_t(it - entries_.begin());
 }
 
 void TnqVariables::sortEntries()
 {
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Entry& a, const Entry& b) { return compareText(a.name, b.name) < 0; });
+    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+        return compareText(a.name, b.name) < 0;
+    });
 }
 
 int TnqVariables::IndexOf(std::string_view name) const
@@ -50,7 +52,8 @@ void TnqVariables::SetVariable(std::string_view name, const Variant& value)
         return;
     }
     size_t at = sorted_ ? lowerBound(name) : entries_.size();
-    entries_.insert(entries_.begin() + std::ptrdiff_t(at), Entry{std::string(name), TVariable{value}});
+    entries_.insert(entries_.begin() + std::ptrdiff_t(at),
+                    Entry{std::string(name), TVariable{value}});
 }
 
 Variant TnqVariables::GetVariable(std::string_view name) const

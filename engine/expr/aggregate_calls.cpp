@@ -23,8 +23,8 @@ bool holdsCrossCells(const TnqBand& band)
                        [&](const TnqView* v) { return v && v->Parent != &band; });
 }
 
-Variant registerCall(TnqAggregateKind kind, const std::string& expression, const std::string& bandName,
-                     const std::string& flag)
+Variant registerCall(TnqAggregateKind kind, const std::string& expression,
+                     const std::string& bandName, const std::string& flag)
 {
     EngineState& state = engineState();
     TnqBand* dataBand = state.AggregateBand;
@@ -73,8 +73,8 @@ Variant readCall(TnqAggregateKind kind, const std::string& expression, const std
 
 } // namespace
 
-std::string aggregateKey(std::string_view prefix, TnqAggregateKind kind, std::string_view expression,
-                         std::string_view flag)
+std::string aggregateKey(std::string_view prefix, TnqAggregateKind kind,
+                         std::string_view expression, std::string_view flag)
 {
     std::string key;
     key.reserve(prefix.size() + expression.size() + flag.size() + 6);
@@ -95,16 +95,21 @@ int aggregateDataBandType(int bandType)
     case btReportSummary:
     case btPageFooter:
     case btMasterFooter:
-    case btGroupFooter: return btMasterData;
-    case btDetailFooter: return btDetailData;
-    case btSubDetailFooter: return btSubDetailData;
-    case btCrossFooter: return btCrossData;
-    default: return -1;
+    case btGroupFooter:
+        return btMasterData;
+    case btDetailFooter:
+        return btDetailData;
+    case btSubDetailFooter:
+        return btSubDetailData;
+    case btCrossFooter:
+        return btCrossData;
+    default:
+        return -1;
     }
 }
 
-Variant aggregateCall(TnqAggregateKind kind, const std::string& expression, const std::string& bandName,
-                      const std::string& flag)
+Variant aggregateCall(TnqAggregateKind kind, const std::string& expression,
+                      const std::string& bandName, const std::string& flag)
 {
     if (engineState().PreparingAggregates)
         return registerCall(kind, expression, bandName, flag);
@@ -141,6 +146,9 @@ void TAggregateFunctionsSplitter::SplitMemo(const StringList& lines)
     }
 }
 
-void TAggregateFunctionsSplitter::SplitScript(const StringList& compiledLines) { SplitMemo(compiledLines); }
+void TAggregateFunctionsSplitter::SplitScript(const StringList& compiledLines)
+{
+    SplitMemo(compiledLines);
+}
 
 } // namespace nq

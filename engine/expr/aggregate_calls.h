@@ -22,8 +22,8 @@ enum class TnqAggregateKind : char { Sum = 11, Min = 12, Max = 13, Avg = 14, Cou
 
 // The key of an accumulator: prefix, function code, expression text and flag text
 // ("1": rows of an invisible band count too), each followed by the byte 1.
-std::string aggregateKey(std::string_view prefix, TnqAggregateKind kind, std::string_view expression,
-                         std::string_view flag);
+std::string aggregateKey(std::string_view prefix, TnqAggregateKind kind,
+                         std::string_view expression, std::string_view flag);
 
 // The data band type whose totals a band of type `bandType` shows when a call names
 // no band; -1 for band types that show none.

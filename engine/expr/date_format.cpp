@@ -12,7 +12,10 @@
 namespace nq {
 namespace {
 
-char upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
+char upper(char c)
+{
+    return char(std::toupper(static_cast<unsigned char>(c)));
+}
 
 size_t runLength(std::string_view s, size_t i)
 {
@@ -104,12 +107,24 @@ private:
             size_t n = std::min<size_t>(run, 6);
             int dow = dayOfWeek(value_) - 1;
             switch (n) {
-            case 1: out_ += std::to_string(date_.day); break;
-            case 2: out_ += padded(date_.day, 2); break;
-            case 3: out_ += locale_.shortDayNames[size_t(dow)]; break;
-            case 4: out_ += locale_.longDayNames[size_t(dow)]; break;
-            case 5: writeForm(locale_.shortDateFormat); break;
-            default: writeForm(locale_.longDateFormat); break;
+            case 1:
+                out_ += std::to_string(date_.day);
+                break;
+            case 2:
+                out_ += padded(date_.day, 2);
+                break;
+            case 3:
+                out_ += locale_.shortDayNames[size_t(dow)];
+                break;
+            case 4:
+                out_ += locale_.longDayNames[size_t(dow)];
+                break;
+            case 5:
+                writeForm(locale_.shortDateFormat);
+                break;
+            default:
+                writeForm(locale_.longDateFormat);
+                break;
             }
             return i + n;
         }
@@ -182,8 +197,11 @@ private:
             writeForm(n == 1 ? locale_.shortTimeFormat : locale_.longTimeFormat);
             return i + n;
         }
-        case 'A': return writeA(i, run);
-        default: out_ += c; return i + 1;
+        case 'A':
+            return writeA(i, run);
+        default:
+            out_ += c;
+            return i + 1;
         }
     }
 

@@ -54,8 +54,9 @@ protected:
 private:
     std::vector<Entry>::const_iterator lowerBound(std::string_view name) const
     {
-        return std::lower_bound(entries.begin(), entries.end(), name,
-                                [](const Entry& e, std::string_view n) { return compareText(e.name, n) < 0; });
+        return std::lower_bound(
+            entries.begin(), entries.end(), name,
+            [](const Entry& e, std::string_view n) { return compareText(e.name, n) < 0; });
     }
 };
 
@@ -141,7 +142,10 @@ std::string fieldReferenceOf(const TnqDataDictionary& dictionary, std::string_vi
     return dataset + ".\"" + field + "\"";
 }
 
-const platform::Component* ownerOf(const TnqReport& report) { return report.owner(); }
+const platform::Component* ownerOf(const TnqReport& report)
+{
+    return report.owner();
+}
 
 bool matchesDisabled(std::string_view entry, std::string_view name)
 {
@@ -154,7 +158,8 @@ bool matchesDisabled(std::string_view entry, std::string_view name)
 
 void sortNames(StringList& list)
 {
-    std::sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) { return compareText(a, b) < 0; });
+    std::sort(list.begin(), list.end(),
+              [](const std::string& a, const std::string& b) { return compareText(a, b) < 0; });
 }
 
 // Components of a kind on the module's forms, named the way the dictionary names them.
@@ -195,7 +200,8 @@ StringList aliased(const StringList& names, const TnqNameValueList& aliases)
 
 } // namespace
 
-std::optional<TnqFieldRef> ResolveDatasetField(std::string_view text, platform::DbDataSet* defaultDataSet,
+std::optional<TnqFieldRef> ResolveDatasetField(std::string_view text,
+                                               platform::DbDataSet* defaultDataSet,
                                                const platform::Component* owner)
 {
     std::vector<std::string> parts;
@@ -214,16 +220,23 @@ std::optional<TnqFieldRef> ResolveDatasetField(std::string_view text, platform::
 
     platform::Component* component = nullptr;
     switch (parts.size()) {
-    case 1: component = defaultDataSet; break;
-    case 2: component = platform::findComponentByPath(owner, parts[0]).component; break;
-    case 3: component = platform::findComponentByPath(owner, parts[0] + "." + parts[1]).component; break;
+    case 1:
+        component = defaultDataSet;
+        break;
+    case 2:
+        component = platform::findComponentByPath(owner, parts[0]).component;
+        break;
+    case 3:
+        component = platform::findComponentByPath(owner, parts[0] + "." + parts[1]).component;
+        break;
     case 4: {
         platform::ComponentPath path =
             platform::findComponentByPath(owner, parts[0] + "." + parts[1] + "." + parts[2]);
         component = path.component ? path.component->findComponent(path.rest) : nullptr;
         break;
     }
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
     auto* dataSet = dynamic_cast<platform::DbDataSet*>(component);
     if (!dataSet || field.empty() || dataSet->fieldIndex(field) < 0)
@@ -245,10 +258,14 @@ Variant FieldValue(platform::DbDataSet& dataSet, std::string_view field)
     case platform::FieldType::Integer:
     case platform::FieldType::Float:
     case platform::FieldType::Currency:
-    case platform::FieldType::DateTime: return Variant(0);
-    case platform::FieldType::String: return Variant(std::string());
-    case platform::FieldType::Boolean: return Variant(false);
-    default: return value;
+    case platform::FieldType::DateTime:
+        return Variant(0);
+    case platform::FieldType::String:
+        return Variant(std::string());
+    case platform::FieldType::Boolean:
+        return Variant(false);
+    default:
+        return value;
     }
 }
 
@@ -295,9 +312,13 @@ void SetDictionaryValue(TnqReport& report, std::string_view name, const Variant&
     cacheOf(report.Dictionary).assigned.SetVariable(name, value);
 }
 
-void ClearDictionaryCache(TnqDataDictionary& dictionary) { dictionary.Cache.reset(); }
+void ClearDictionaryCache(TnqDataDictionary& dictionary)
+{
+    dictionary.Cache.reset();
+}
 
-void LoadDictionaryFile(TnqDataDictionary& dictionary, const std::string& path, const platform::Component* owner)
+void LoadDictionaryFile(TnqDataDictionary& dictionary, const std::string& path,
+                        const platform::Component* owner)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -372,7 +393,7 @@ StringList DictionaryFields(const TnqDataDictionary& dictionary, std::string_vie
     } else {
         platform::ComponentPath path = platform::findComponentByPath(owner, name);
         component = path.component && !path.rest.empty() ? path.component->findComponent(path.rest)
-                                                          : path.component;
+                                                         : path.component;
     }
     auto* dataSet = dynamic_cast<platform::DbDataSet*>(component);
     StringList out;
@@ -390,7 +411,8 @@ StringList DictionaryFields(const TnqDataDictionary& dictionary, std::string_vie
     return out;
 }
 
-StringList DictionaryBandDatasources(const TnqDataDictionary& dictionary, const platform::Component* owner)
+StringList DictionaryBandDatasources(const TnqDataDictionary& dictionary,
+                                     const platform::Component* owner)
 {
     return aliased(componentNames<TnqDataset>(owner), dictionary.BandDatasources);
 }

@@ -28,7 +28,8 @@ struct TnqFieldRef {
 
 // "field" (of the default dataset), "dataset.field", "module.dataset.field" or
 // "module.holder.dataset.field", the field optionally in double quotes.
-std::optional<TnqFieldRef> ResolveDatasetField(std::string_view text, platform::DbDataSet* defaultDataSet,
+std::optional<TnqFieldRef> ResolveDatasetField(std::string_view text,
+                                               platform::DbDataSet* defaultDataSet,
                                                const platform::Component* owner);
 
 // A field's value for expressions: a null value of a number, date or boolean field
@@ -61,14 +62,16 @@ StringList DictionaryCategories(const TnqDataDictionary& dictionary);
 StringList CategoryVariables(const TnqDataDictionary& dictionary, std::string_view category);
 // Database datasets of the module's forms and data modules, less the disabled ones,
 // under their aliases (only the aliased ones when any has an alias), sorted.
-StringList DictionaryDatasets(const TnqDataDictionary& dictionary, const platform::Component* owner);
+StringList DictionaryDatasets(const TnqDataDictionary& dictionary,
+                              const platform::Component* owner);
 // Fields of a dataset named by name or alias, under their aliases; a field whose
 // alias is empty is hidden. Sorted.
 StringList DictionaryFields(const TnqDataDictionary& dictionary, std::string_view dataset,
                             const platform::Component* owner);
 // Report dataset components, under their band data-source aliases (only the aliased
 // ones when any has an alias), sorted.
-StringList DictionaryBandDatasources(const TnqDataDictionary& dictionary, const platform::Component* owner);
+StringList DictionaryBandDatasources(const TnqDataDictionary& dictionary,
+                                     const platform::Component* owner);
 // The alias of a name, or the name itself; the name an alias stands for, or the alias.
 std::string AliasOf(const TnqDataDictionary& dictionary, std::string_view name);
 std::string NameOfAlias(const TnqDataDictionary& dictionary, std::string_view alias);

@@ -14,7 +14,10 @@
 namespace nq {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 const std::string& patternFrom(TextId first, int kind)
 {
@@ -43,12 +46,18 @@ std::string formatNumber(const Variant& value, const FormatWord& w, std::string_
     double x = numberFor(value, seps.decimal);
     std::string places(size_t(w.decimals), '#');
     switch (w.kind) {
-    case 0: return FormatFloat("##0." + places, x, seps);
-    case 1: return formatFixed(x, w.decimals, false, seps);
-    case 2: return FormatFloat("#,##0." + places, x, seps);
-    case 3: return formatFixed(x, w.decimals, true, seps);
-    case kCustomKind: return FormatFloat(pattern, x, seps);
-    default: return {};
+    case 0:
+        return FormatFloat("##0." + places, x, seps);
+    case 1:
+        return formatFixed(x, w.decimals, false, seps);
+    case 2:
+        return FormatFloat("#,##0." + places, x, seps);
+    case 3:
+        return formatFixed(x, w.decimals, true, seps);
+    case kCustomKind:
+        return FormatFloat(pattern, x, seps);
+    default:
+        return {};
     }
 }
 
@@ -77,7 +86,8 @@ std::string formatTime(const Variant& value, const FormatWord& w, std::string_vi
 
 std::string formatBoolean(const Variant& value, const FormatWord& w, std::string_view custom)
 {
-    std::string_view pattern = w.kind == kCustomKind ? custom : std::string_view(BooleanPattern(w.kind));
+    std::string_view pattern =
+        w.kind == kCustomKind ? custom : std::string_view(BooleanPattern(w.kind));
     bool nonZero = value.toInteger() != 0;
     size_t semicolon = pattern.find(';');
     if (semicolon == std::string_view::npos)
@@ -90,12 +100,18 @@ std::string formatBoolean(const Variant& value, const FormatWord& w, std::string
 std::string formatValue(const Variant& value, const FormatWord& w, std::string_view pattern)
 {
     switch (w.category) {
-    case dcText: return value.toText();
-    case dcNumber: return formatNumber(value, w, pattern);
-    case dcDate: return formatDate(value, w, pattern);
-    case dcTime: return formatTime(value, w, pattern);
-    case dcBoolean: return formatBoolean(value, w, pattern);
-    default: return {};
+    case dcText:
+        return value.toText();
+    case dcNumber:
+        return formatNumber(value, w, pattern);
+    case dcDate:
+        return formatDate(value, w, pattern);
+    case dcTime:
+        return formatTime(value, w, pattern);
+    case dcBoolean:
+        return formatBoolean(value, w, pattern);
+    default:
+        return {};
     }
 }
 
@@ -141,9 +157,18 @@ int32_t FormatWord::code() const
     return int32_t(u);
 }
 
-const std::string& DatePattern(int kind) { return patternFrom(TextId::DatePattern0, kind); }
-const std::string& TimePattern(int kind) { return patternFrom(TextId::TimePattern0, kind); }
-const std::string& BooleanPattern(int kind) { return patternFrom(TextId::BooleanPattern0, kind); }
+const std::string& DatePattern(int kind)
+{
+    return patternFrom(TextId::DatePattern0, kind);
+}
+const std::string& TimePattern(int kind)
+{
+    return patternFrom(TextId::TimePattern0, kind);
+}
+const std::string& BooleanPattern(int kind)
+{
+    return patternFrom(TextId::BooleanPattern0, kind);
+}
 
 std::string FormatDisplayValue(const Variant& value, int32_t formatCode, std::string_view pattern)
 {
@@ -158,7 +183,8 @@ std::string FormatDisplayValue(const Variant& value, int32_t formatCode, std::st
     }
 }
 
-BracketFormat ApplyInlineFormat(std::string_view bracketText, int32_t formatCode, std::string_view pattern)
+BracketFormat ApplyInlineFormat(std::string_view bracketText, int32_t formatCode,
+                                std::string_view pattern)
 {
     BracketFormat result{std::string(bracketText), formatCode, std::string(pattern)};
     size_t mark = bracketText.find(" #");
@@ -199,7 +225,8 @@ BracketFormat ApplyInlineFormat(std::string_view bracketText, int32_t formatCode
         result.pattern = fmt;
         return result;
     }
-    if (first == 'D' || first == 'd' || first == 'T' || first == 't' || first == 'B' || first == 'b') {
+    if (first == 'D' || first == 'd' || first == 'T' || first == 't' || first == 'B' ||
+        first == 'b') {
         FormatWord w = FormatWord::fromCode(formatCode);
         w.category = (first == 'B' || first == 'b') ? dcBoolean : dcDate;
         w.kind = kCustomKind;

@@ -23,9 +23,9 @@ enum DisplayCategory : int {
 inline constexpr int kCustomKind = 4;
 
 struct FormatWord {
-    int category = 0;  // bits 24-27
-    int kind = 0;      // bits 16-23
-    int decimals = 0;  // bits 8-15
+    int category = 0;   // bits 24-27
+    int kind = 0;       // bits 16-23
+    int decimals = 0;   // bits 8-15
     char separator = 0; // bits 0-7: the decimal separator the number category writes
 
     static FormatWord fromCode(int32_t code);

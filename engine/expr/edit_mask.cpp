@@ -19,8 +19,10 @@ bool isDataPosition(char c)
     case 'A':
     case 'a':
     case 'C':
-    case 'c': return true;
-    default: return false;
+    case 'c':
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -34,7 +36,8 @@ struct MaskItem {
 
 std::string FormatMaskText(std::string_view mask, std::string_view text)
 {
-    std::string_view proper = mask.size() >= 4 ? mask.substr(0, mask.size() - 4) : std::string_view();
+    std::string_view proper =
+        mask.size() >= 4 ? mask.substr(0, mask.size() - 4) : std::string_view();
     const char blank = ' ';
     const LocaleData& locale = userLocale();
 

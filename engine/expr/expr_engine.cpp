@@ -39,20 +39,28 @@ void StartExpressionEngine()
     LoadUserLocale(platform::settings());
     registerStandardFunctionLibraries();
     ExpressionHooks hooks;
-    hooks.Evaluate = [](const std::string& expression) { return exprGlobals().Parser.Calc(expression); };
-    hooks.ToPostfix = [](const std::string& expression) { return exprGlobals().Parser.ToPostfix(expression); };
+    hooks.Evaluate = [](const std::string& expression) {
+        return exprGlobals().Parser.Calc(expression);
+    };
+    hooks.ToPostfix = [](const std::string& expression) {
+        return exprGlobals().Parser.ToPostfix(expression);
+    };
     hooks.EvaluatePostfix = [](const std::string& postfixForm) {
         return exprGlobals().Parser.CalcPostfix(postfixForm);
     };
     hooks.ExpandBrackets = [](TnqView& view, std::string& line) { ExpandBrackets(view, line); };
-    hooks.RunScript = [](TnqView&, StringList& script) { exprGlobals().Interpreter.DoScript(script); };
+    hooks.RunScript = [](TnqView&, StringList& script) {
+        exprGlobals().Interpreter.DoScript(script);
+    };
     installExpressionHooks(std::move(hooks));
 }
 
 void PointParserAt(TnqReport* report)
 {
     TnqParser& parser = exprGlobals().Parser;
-    parser.OnGetValue = [report](const std::string& name, Variant& value) { GetValue(report, name, value); };
+    parser.OnGetValue = [report](const std::string& name, Variant& value) {
+        GetValue(report, name, value);
+    };
     parser.OnFunction = [report](const std::string& name, const Variant& p1, const Variant& p2,
                                  const Variant& p3, Variant& value) {
         ReportDoFunction(report, name, p1, p2, p3, value);
@@ -60,7 +68,8 @@ void PointParserAt(TnqReport* report)
     engineState().ActiveReport = report;
 }
 
-std::string ExpandExpression(TnqReport* report, std::string_view bracketText, std::string displayText)
+std::string ExpandExpression(TnqReport* report, std::string_view bracketText,
+                             std::string displayText)
 {
     return ExpandExpressionWith(lookupOf(report), bracketText, formatOf(engineState().ActiveView),
                                 std::move(displayText));

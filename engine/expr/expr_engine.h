@@ -22,7 +22,8 @@ void PointParserAt(TnqReport* report);
 // One bracket of the object being printed (the engine state's ActiveView) under its
 // display format or the bracket's own; `displayText` is returned untouched while
 // aggregates are being prepared.
-std::string ExpandExpression(TnqReport* report, std::string_view bracketText, std::string displayText = {});
+std::string ExpandExpression(TnqReport* report, std::string_view bracketText,
+                             std::string displayText = {});
 
 // Every bracket of a line of `view`, evaluated through the active report.
 void ExpandBrackets(TnqView& view, std::string& line);

@@ -30,6 +30,9 @@ TnqGlobals& exprGlobals()
     return *g;
 }
 
-void resetExprGlobals() { instance() = std::make_unique<TnqGlobals>(); }
+void resetExprGlobals()
+{
+    instance() = std::make_unique<TnqGlobals>();
+}
 
 } // namespace nq

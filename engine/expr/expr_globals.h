@@ -2,8 +2,8 @@
 // The expression engine's global objects: created when the engine starts, living until
 // it shuts down. Only one report is evaluated at a time.
 
-#include "engine/core/variant.h"
 #include "engine/core/variables.h"
+#include "engine/core/variant.h"
 #include "engine/expr/parser.h"
 #include "engine/expr/report_interpreter.h"
 

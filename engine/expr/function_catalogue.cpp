@@ -72,16 +72,17 @@ constexpr BuiltIn kBuiltIns[] = {
     {"NEWCOLUMN", TextId::FnCategoryInterpreter, TextId::FnNewcolumn},
     {"SHOWBAND", TextId::FnCategoryInterpreter, TextId::FnShowband},
     {"INC", TextId::FnCategoryInterpreter, TextId::FnInc},
-    {"DEC", TextId::FnCategoryInterpreter, TextId::FnDec},};
+    {"DEC", TextId::FnCategoryInterpreter, TextId::FnDec},
+};
 
 void sortAndUnique(StringList& list)
 {
-    std::sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
-        return compareText(a, b) < 0;
-    });
-    list.erase(std::unique(list.begin(), list.end(),
-                           [](const std::string& a, const std::string& b) { return sameText(a, b); }),
-               list.end());
+    std::sort(list.begin(), list.end(),
+              [](const std::string& a, const std::string& b) { return compareText(a, b) < 0; });
+    list.erase(
+        std::unique(list.begin(), list.end(),
+                    [](const std::string& a, const std::string& b) { return sameText(a, b); }),
+        list.end());
 }
 
 } // namespace
@@ -141,7 +142,8 @@ std::string descriptionSignature(std::string_view description)
 std::string descriptionExplanation(std::string_view description)
 {
     size_t slash = description.find('/');
-    return slash == std::string_view::npos ? std::string() : std::string(description.substr(slash + 1));
+    return slash == std::string_view::npos ? std::string()
+                                           : std::string(description.substr(slash + 1));
 }
 
 } // namespace nq

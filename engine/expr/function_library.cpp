@@ -31,7 +31,8 @@ void syncInstances()
             continue;
         list.resize(i);
         for (size_t k = i; k < entries.size(); ++k)
-            list.push_back({entries[k].ClassName, entries[k].Create ? entries[k].Create() : nullptr});
+            list.push_back(
+                {entries[k].ClassName, entries[k].Create ? entries[k].Create() : nullptr});
         return;
     }
     list.resize(entries.size());
@@ -49,8 +50,9 @@ void TnqFunctionLibrary::SetNames(StringList names)
 bool TnqFunctionLibrary::OnFunction(std::string_view Name, const Variant& p1, const Variant& p2,
                                     const Variant& p3, Variant& Val)
 {
-    auto it = std::lower_bound(list_.begin(), list_.end(), Name,
-                               [](const std::string& a, std::string_view b) { return compareText(a, b) < 0; });
+    auto it = std::lower_bound(
+        list_.begin(), list_.end(), Name,
+        [](const std::string& a, std::string_view b) { return compareText(a, b) < 0; });
     if (it == list_.end() || !sameText(*it, Name))
         return false;
     DoFunction(int(it - list_.begin()), p1, p2, p3, Val);

@@ -1,14 +1,14 @@
 #include "engine/expr/function_splitter.h"
 
-#include "engine/expr/messages.h"
 #include "engine/core/variables.h"
+#include "engine/expr/messages.h"
 
 #include <algorithm>
 
 namespace nq {
 
-TnqFunctionSplitter::TnqFunctionSplitter(const StringList& MatchFuncs, const TnqVariables* variables,
-                                         StringList& SplitTo)
+TnqFunctionSplitter::TnqFunctionSplitter(const StringList& MatchFuncs,
+                                         const TnqVariables* variables, StringList& SplitTo)
     : matchFuncs_(MatchFuncs), variables_(variables), splitTo_(SplitTo)
 {
 }
@@ -58,7 +58,7 @@ void TnqFunctionSplitter::split(std::string_view expression)
             size_t end = pos;
             std::string inner = TnqParser::GetBracketed(s, start, end);
             if (end == start) {
-                ++pos;
+                pos += gbkCharLength(s, pos);
                 continue;
             }
             const TVariable* variable = variables_ ? variables_->Find(inner) : nullptr;

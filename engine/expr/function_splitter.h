@@ -17,7 +17,8 @@ class TnqVariables;
 class TnqFunctionSplitter {
 public:
     // The lists are the caller's and must outlive the splitter; `variables` may be null.
-    TnqFunctionSplitter(const StringList& MatchFuncs, const TnqVariables* variables, StringList& SplitTo);
+    TnqFunctionSplitter(const StringList& MatchFuncs, const TnqVariables* variables,
+                        StringList& SplitTo);
 
     // Appends to SplitTo the source text of every matching call found in `expression`.
     // The search stops at the first operator outside a call's arguments.

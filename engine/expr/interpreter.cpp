@@ -15,7 +15,8 @@ uint16_t targetOf(const std::string& line)
 {
     if (line.size() < 3)
         throwError(TextId::InvalidCompiledScript);
-    return uint16_t(static_cast<unsigned char>(line[1]) | (static_cast<unsigned char>(line[2]) << 8));
+    return uint16_t(static_cast<unsigned char>(line[1]) |
+                    (static_cast<unsigned char>(line[2]) << 8));
 }
 
 } // namespace
@@ -24,19 +25,21 @@ TnqInterpretator::TnqInterpretator()
 {
     parser_.OnGetValue = [this](const std::string& name, Variant& value) { GetValue(name, value); };
     parser_.OnFunction = [this](const std::string& name, const Variant& p1, const Variant& p2,
-                                const Variant& p3, Variant& value) { DoFunction(name, p1, p2, p3, value); };
+                                const Variant& p3,
+                                Variant& value) { DoFunction(name, p1, p2, p3, value); };
 }
 
 void TnqInterpretator::GetValue(const std::string&, Variant&) {}
 
 void TnqInterpretator::SetValue(const std::string&, const Variant&) {}
 
-void TnqInterpretator::DoFunction(const std::string&, const Variant&, const Variant&, const Variant&,
-                                  Variant&)
+void TnqInterpretator::DoFunction(const std::string&, const Variant&, const Variant&,
+                                  const Variant&, Variant&)
 {
 }
 
-void TnqInterpretator::PrepareScript(const StringList& source, StringList& compiled, StringList& errors)
+void TnqInterpretator::PrepareScript(const StringList& source, StringList& compiled,
+                                     StringList& errors)
 {
     StringList lines = source; // the source may be the output list itself
     compiled.clear();
@@ -65,7 +68,9 @@ void TnqInterpretator::DoScript(const StringList& compiled)
             line = equals(condition, Variant(0)) ? target : line + 1;
             break;
         }
-        case instruction::Jump: line = targetOf(s); break;
+        case instruction::Jump:
+            line = targetOf(s);
+            break;
         case instruction::Evaluate: {
             std::string_view form = std::string_view(s).substr(1);
             if (upperCase(form) == "EXIT(0)")
@@ -80,8 +85,10 @@ void TnqInterpretator::DoScript(const StringList& compiled)
             while (begin < rest.size() && rest[begin] == ' ')
                 ++begin;
             size_t blank = rest.find(' ', begin);
-            std::string name(rest.substr(begin, blank == std::string_view::npos ? rest.npos : blank - begin));
-            std::string_view form = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+            std::string name(
+                rest.substr(begin, blank == std::string_view::npos ? rest.npos : blank - begin));
+            std::string_view form =
+                blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
             SetValue(name, parser_.CalcPostfix(form));
             ++line;
             break;

@@ -25,15 +25,17 @@ void readText(const platform::Settings& s, const char* key, std::string& target)
         target = *v;
 }
 
-template <size_t N> void readNames(const platform::Settings& s, const char* key, std::array<std::string, N>& target)
+template <size_t N>
+void readNames(const platform::Settings& s, const char* key, std::array<std::string, N>& target)
 {
     auto v = s.read(kSection, key);
     if (!v)
         return;
     std::vector<std::string> names;
     size_t start = 0;
-    for (size_t comma = v->find(','); ; comma = v->find(',', start)) {
-        names.push_back(v->substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    for (size_t comma = v->find(',');; comma = v->find(',', start)) {
+        names.push_back(
+            v->substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (comma == std::string::npos)
             break;
         start = comma + 1;

@@ -13,12 +13,24 @@ std::string messageWith(TextId id, std::string_view argument)
     return message;
 }
 
-void throwInvalidOperation() { throw VariantError(text(TextId::InvalidVariantOperation)); }
+void throwInvalidOperation()
+{
+    throw VariantError(text(TextId::InvalidVariantOperation));
+}
 
-void throwInvalidConversion() { throw VariantError(text(TextId::InvalidVariantConversion)); }
+void throwInvalidConversion()
+{
+    throw VariantError(text(TextId::InvalidVariantConversion));
+}
 
-void throwError(TextId id) { throw Error(text(id)); }
+void throwError(TextId id)
+{
+    throw Error(text(id));
+}
 
-void throwError(TextId id, std::string_view argument) { throw Error(messageWith(id, argument)); }
+void throwError(TextId id, std::string_view argument)
+{
+    throw Error(messageWith(id, argument));
+}
 
 } // namespace nq

@@ -5,9 +5,9 @@
 #include "engine/core/locale_data.h"
 #include "engine/expr/messages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -379,7 +379,8 @@ std::string formatFixed(double value, int places, bool thousands, NumberSeparato
     if (negative && !d.digits.empty())
         out += '-';
     std::string integer = integerDigits(d);
-    appendGrouped(out, integer.empty() ? std::string("0") : integer, thousands, separators.thousands);
+    appendGrouped(out, integer.empty() ? std::string("0") : integer, thousands,
+                  separators.thousands);
     if (places > 0) {
         out += separators.decimal;
         out += fractionDigits(d, places);

@@ -10,7 +10,10 @@
 namespace nq {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // "PAGE" followed by a page number: the report's page of that number (1-based).
 TnqObject* pageNamed(TnqReport* report, std::string_view part)
@@ -45,7 +48,8 @@ TnqObjectName ResolveObjectName(TnqReport* report, std::string_view name)
         return {active, std::string(name)};
     std::string_view objectPart = name.substr(0, dot);
     std::string property(name.substr(dot + 1));
-    bool isPage = objectPart.size() >= 5 && sameText(objectPart.substr(0, 4), "PAGE") && isDigit(objectPart[4]);
+    bool isPage = objectPart.size() >= 5 && sameText(objectPart.substr(0, 4), "PAGE") &&
+                  isDigit(objectPart[4]);
     if (isPage)
         return {pageNamed(report, objectPart), property};
     if (TnqView* object = report ? report->FindObject(objectPart) : nullptr)

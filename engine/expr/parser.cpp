@@ -34,8 +34,14 @@ public:
     NestingGuard& operator=(const NestingGuard&) = delete;
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool startsNumber(char c) { return isDigit(c) || c == '.' || c == ','; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool startsNumber(char c)
+{
+    return isDigit(c) || c == '.' || c == ',';
+}
 
 bool isBinaryOperator(char c)
 {
@@ -52,8 +58,10 @@ bool isBinaryOperator(char c)
     case '-':
     case '<':
     case '=':
-    case '>': return true;
-    default: return false;
+    case '>':
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -66,8 +74,10 @@ bool isPrefixOperator(char c)
     case postfix::Int:
     case postfix::Frac:
     case postfix::Round:
-    case postfix::Str: return true;
-    default: return false;
+    case postfix::Str:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -105,24 +115,37 @@ double numberToken(const std::string& token)
 Variant binaryOperation(char op, const Variant& left, const Variant& right)
 {
     switch (op) {
-    case '+': return add(left, right);
-    case '-': return subtract(left, right);
-    case '*': return multiply(left, right);
+    case '+':
+        return add(left, right);
+    case '-':
+        return subtract(left, right);
+    case '*':
+        return multiply(left, right);
     case '/':
         // Dividing by zero is not an error in reports: it prints 0.
         if (equals(right, Variant(0)))
             return Variant(0);
         return divide(left, right);
-    case postfix::Mod: return modulo(left, right);
-    case postfix::Or: return add(left, right);
-    case postfix::And: return multiply(left, right);
-    case '<': return Variant(compare(left, right) < 0 ? 1 : 0);
-    case '>': return Variant(compare(left, right) > 0 ? 1 : 0);
-    case '=': return Variant(compare(left, right) == 0 ? 1 : 0);
-    case postfix::NotEqual: return Variant(compare(left, right) != 0 ? 1 : 0);
-    case postfix::LessEqual: return Variant(compare(left, right) <= 0 ? 1 : 0);
-    case postfix::GreaterEqual: return Variant(compare(left, right) >= 0 ? 1 : 0);
-    default: throwError(TextId::InvalidExpression);
+    case postfix::Mod:
+        return modulo(left, right);
+    case postfix::Or:
+        return add(left, right);
+    case postfix::And:
+        return multiply(left, right);
+    case '<':
+        return Variant(compare(left, right) < 0 ? 1 : 0);
+    case '>':
+        return Variant(compare(left, right) > 0 ? 1 : 0);
+    case '=':
+        return Variant(compare(left, right) == 0 ? 1 : 0);
+    case postfix::NotEqual:
+        return Variant(compare(left, right) != 0 ? 1 : 0);
+    case postfix::LessEqual:
+        return Variant(compare(left, right) <= 0 ? 1 : 0);
+    case postfix::GreaterEqual:
+        return Variant(compare(left, right) >= 0 ? 1 : 0);
+    default:
+        throwError(TextId::InvalidExpression);
     }
 }
 
@@ -136,10 +159,14 @@ double snapToWhole(double x)
 Variant prefixOperation(char op, const Variant& value)
 {
     switch (op) {
-    case postfix::UnaryPlus: return value;
-    case postfix::UnaryMinus: return negate(value);
-    case postfix::Not: return Variant(equals(value, Variant(0)) ? 1 : 0);
-    case postfix::Str: return value.isNull() ? Variant(std::string()) : Variant(value.toText());
+    case postfix::UnaryPlus:
+        return value;
+    case postfix::UnaryMinus:
+        return negate(value);
+    case postfix::Not:
+        return Variant(equals(value, Variant(0)) ? 1 : 0);
+    case postfix::Str:
+        return value.isNull() ? Variant(std::string()) : Variant(value.toText());
     case postfix::Round: {
         double r = std::nearbyint(value.toFloat());
         if (r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max())
@@ -155,7 +182,8 @@ Variant prefixOperation(char op, const Variant& value)
         double x = snapToWhole(value.toFloat());
         return Variant(x - std::trunc(x));
     }
-    default: throwError(TextId::InvalidExpression);
+    default:
+        throwError(TextId::InvalidExpression);
     }
 }
 
@@ -218,7 +246,10 @@ int32_t readIntegerText(const std::string& text)
 
 } // namespace
 
-Variant TnqParser::Calc(std::string_view expression) { return CalcPostfix(ToPostfix(expression)); }
+Variant TnqParser::Calc(std::string_view expression)
+{
+    return CalcPostfix(ToPostfix(expression));
+}
 
 std::string TnqParser::ToPostfix(std::string_view s) const
 {

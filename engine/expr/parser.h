@@ -68,8 +68,8 @@ public:
     // four or more arguments the second is the text between the last two top-level
     // commas and the third is empty. `pos` ends after the ")". An argument list that is
     // never closed fails with an error whose message is empty.
-    static void GetParameters(std::string_view text, size_t& pos, std::string& p1,
-                              std::string& p2, std::string& p3);
+    static void GetParameters(std::string_view text, size_t& pos, std::string& p1, std::string& p2,
+                              std::string& p3);
     // Priority number of an operator byte (smaller binds tighter); 0 for other bytes.
     static int Priority(char op);
 

@@ -7,7 +7,10 @@
 namespace nq {
 namespace {
 
-bool isBlankByte(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool isBlankByte(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
 
 bool isTokenDelimiter(char c)
 {
@@ -23,8 +26,10 @@ bool isTokenDelimiter(char c)
     case '<':
     case '=':
     case '>':
-    case '[': return true;
-    default: return false;
+    case '[':
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -119,8 +124,8 @@ std::string TnqParser::GetBracketed(std::string_view text, size_t& start, size_t
     return {}; // never closed: not a bracket
 }
 
-void TnqParser::GetParameters(std::string_view text, size_t& pos, std::string& p1,
-                              std::string& p2, std::string& p3)
+void TnqParser::GetParameters(std::string_view text, size_t& pos, std::string& p1, std::string& p2,
+                              std::string& p3)
 {
     p1.clear();
     p2.clear();
@@ -172,19 +177,24 @@ int TnqParser::Priority(char op)
     case postfix::NotEqual:
     case '<':
     case '=':
-    case '>': return 3;
+    case '>':
+        return 3;
     case postfix::Or:
     case postfix::And:
     case postfix::Not:
     case postfix::Mod:
     case '*':
-    case '/': return 1;
+    case '/':
+        return 1;
     case postfix::UnaryMinus:
     case postfix::UnaryPlus:
     case '+':
-    case '-': return 2;
-    case '(': return 5;
-    default: return 0;
+    case '-':
+        return 2;
+    case '(':
+        return 5;
+    default:
+        return 0;
     }
 }
 

@@ -16,11 +16,20 @@
 namespace nq {
 namespace {
 
-TnqReport* activeReport() { return engineState().ActiveReport; }
+TnqReport* activeReport()
+{
+    return engineState().ActiveReport;
+}
 
-Variant calc(const Variant& argument) { return exprGlobals().Parser.Calc(argument.toText()); }
+Variant calc(const Variant& argument)
+{
+    return exprGlobals().Parser.Calc(argument.toText());
+}
 
-std::string trimmedText(const Variant& argument) { return std::string(trimmed(argument.toText())); }
+std::string trimmedText(const Variant& argument)
+{
+    return std::string(trimmed(argument.toText()));
+}
 
 void stepValue(TnqReport* report, const Variant& argument, int step)
 {
@@ -58,8 +67,8 @@ bool scriptWord(TnqReport* report, const std::string& name, const Variant& p1, c
             if (target.Object) {
                 Variant index = calc(p2);
                 Variant element = calc(p3);
-                target.Object->CallMethod("SETINDEXPROPERTY", Variant(upperCase(target.Property)), index,
-                                          element);
+                target.Object->CallMethod("SETINDEXPROPERTY", Variant(upperCase(target.Property)),
+                                          index, element);
             }
         } else {
             Variant index = calc(p2);
@@ -71,8 +80,9 @@ bool scriptWord(TnqReport* report, const std::string& name, const Variant& p1, c
         if (array.find('.') != std::string::npos) {
             TnqObjectName target = ResolveObjectName(report, array);
             if (target.Object)
-                value = target.Object->CallMethod("GETINDEXPROPERTY", Variant(upperCase(target.Property)),
-                                                  calc(p2), Variant::null());
+                value = target.Object->CallMethod("GETINDEXPROPERTY",
+                                                  Variant(upperCase(target.Property)), calc(p2),
+                                                  Variant::null());
         } else {
             value = exprGlobals().GlobalVariables.GetVariable(ArrayElementName(array, calc(p2)));
         }
@@ -95,8 +105,8 @@ std::string ArrayElementName(std::string_view array, const Variant& index)
     return "Arr_" + std::string(array) + "_" + key;
 }
 
-void ReportDoFunction(TnqReport* report, const std::string& name, const Variant& p1, const Variant& p2,
-                      const Variant& p3, Variant& value)
+void ReportDoFunction(TnqReport* report, const std::string& name, const Variant& p1,
+                      const Variant& p2, const Variant& p3, Variant& value)
 {
     value = Variant("0");
     if (callFunctionLibraries(name, p1, p2, p3, value))
@@ -124,7 +134,8 @@ void ReportSetValue(TnqReport* report, const std::string& name, const Variant& v
         return;
     }
     if (sameText(name, "CURY")) {
-        if (s.ActiveBand && (s.ActiveBand->NewPageRequests > 0 || s.ActiveBand->NewColumnRequests > 0))
+        if (s.ActiveBand &&
+            (s.ActiveBand->NewPageRequests > 0 || s.ActiveBand->NewColumnRequests > 0))
             s.ActiveBand->CurYAssigned = true;
         s.CurY = value.toInteger();
         return;
@@ -142,7 +153,10 @@ void ReportSetValue(TnqReport* report, const std::string& name, const Variant& v
     g.GlobalVariables.SetVariable(name, value);
 }
 
-void TInterpretator::GetValue(const std::string& name, Variant& value) { nq::GetValue(activeReport(), name, value); }
+void TInterpretator::GetValue(const std::string& name, Variant& value)
+{
+    nq::GetValue(activeReport(), name, value);
+}
 
 void TInterpretator::SetValue(const std::string& name, const Variant& value)
 {

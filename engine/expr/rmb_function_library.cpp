@@ -5,7 +5,10 @@
 
 namespace nq {
 
-TMyFunctionLibrary::TMyFunctionLibrary() { SetNames({"STRTORMB"}); }
+TMyFunctionLibrary::TMyFunctionLibrary()
+{
+    SetNames({"STRTORMB"});
+}
 
 void TMyFunctionLibrary::DoFunction(int FNo, const Variant& p1, const Variant&, const Variant&,
                                     Variant& Val)

@@ -17,10 +17,22 @@ constexpr size_t kMaxLabels = 101;
 constexpr int kMaxNesting = 200;
 constexpr uint16_t kNoTarget = 0xFFFF; // a jump beyond the end ends the script
 
-bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isNameChar(char c) { return isLetter(c) || isDigit(c) || c == '.' || c == '_'; }
+bool isBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool isLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool isNameChar(char c)
+{
+    return isLetter(c) || isDigit(c) || c == '.' || c == '_';
+}
 
 struct SyntaxError {
     size_t pos;
@@ -30,9 +42,9 @@ struct SyntaxError {
 struct Instruction {
     char kind = 0; // instruction::..., or 0 for an assignment
     uint16_t target = kNoTarget;
-    std::string name;  // assignments
-    std::string text;  // condition or expression, as written
-    size_t pos = 0;    // where the text starts in the source
+    std::string name; // assignments
+    std::string text; // condition or expression, as written
+    size_t pos = 0;   // where the text starts in the source
 };
 
 // The source in one buffer, each line followed by a carriage return, tabs as blanks
@@ -453,7 +465,8 @@ private:
         size_t end = pos_;
         while (end < buf_.size() && isDigit(buf_[end]))
             ++end;
-        if (end >= buf_.size() || buf_[end] != ':' || (end + 1 < buf_.size() && buf_[end + 1] == '='))
+        if (end >= buf_.size() || buf_[end] != ':' ||
+            (end + 1 < buf_.size() && buf_[end + 1] == '='))
             return false;
         std::string label = buf_.substr(start, end - start + 1);
         bool known = false;
@@ -493,8 +506,11 @@ private:
             size_t valueStart = 0;
             std::string value = expressionText(valueStart);
             if (indexed)
-                emit({instruction::Evaluate, kNoTarget, {},
-                      "SETARRAY(" + name + ", " + index + ", " + value + ")", start});
+                emit({instruction::Evaluate,
+                      kNoTarget,
+                      {},
+                      "SETARRAY(" + name + ", " + index + ", " + value + ")",
+                      start});
             else
                 emit({0, kNoTarget, name, value, valueStart});
             return;
@@ -525,8 +541,10 @@ std::string encode(const Instruction& i, const TnqParser& parser)
             out += parser.ToPostfix(i.text);
         return out;
     }
-    case instruction::Evaluate: return std::string(1, instruction::Evaluate) + parser.ToPostfix(i.text);
-    default: return i.name + " " + parser.ToPostfix(i.text);
+    case instruction::Evaluate:
+        return std::string(1, instruction::Evaluate) + parser.ToPostfix(i.text);
+    default:
+        return i.name + " " + parser.ToPostfix(i.text);
     }
 }
 

@@ -15,7 +15,10 @@
 namespace nq {
 namespace {
 
-Variant calc(const Variant& argument) { return exprGlobals().Parser.Calc(argument.toText()); }
+Variant calc(const Variant& argument)
+{
+    return exprGlobals().Parser.Calc(argument.toText());
+}
 
 CivilDate dateOf(const Variant& argument)
 {
@@ -52,24 +55,44 @@ int messageBox(const std::string& text, const std::string& title, int flags)
     using platform::MessageResult;
     MessageButtons buttons = MessageButtons::Ok;
     switch (flags & 0x0F) {
-    case 1: buttons = MessageButtons::OkCancel; break;
-    case 3: buttons = MessageButtons::YesNoCancel; break;
-    case 4: buttons = MessageButtons::YesNo; break;
-    default: break;
+    case 1:
+        buttons = MessageButtons::OkCancel;
+        break;
+    case 3:
+        buttons = MessageButtons::YesNoCancel;
+        break;
+    case 4:
+        buttons = MessageButtons::YesNo;
+        break;
+    default:
+        break;
     }
     MessageIcon icon = MessageIcon::None;
     switch (flags & 0xF0) {
-    case 16: icon = MessageIcon::Error; break;
-    case 32: icon = MessageIcon::Question; break;
-    case 48: icon = MessageIcon::Warning; break;
-    case 64: icon = MessageIcon::Information; break;
-    default: break;
+    case 16:
+        icon = MessageIcon::Error;
+        break;
+    case 32:
+        icon = MessageIcon::Question;
+        break;
+    case 48:
+        icon = MessageIcon::Warning;
+        break;
+    case 64:
+        icon = MessageIcon::Information;
+        break;
+    default:
+        break;
     }
     switch (platform::ui().messageBox(text, title, icon, buttons)) {
-    case MessageResult::Ok: return 1;     // mrOk
-    case MessageResult::Cancel: return 2; // mrCancel
-    case MessageResult::Yes: return 6;    // mrYes
-    case MessageResult::No: return 7;     // mrNo
+    case MessageResult::Ok:
+        return 1; // mrOk
+    case MessageResult::Cancel:
+        return 2; // mrCancel
+    case MessageResult::Yes:
+        return 6; // mrYes
+    case MessageResult::No:
+        return 7; // mrNo
     }
     return 0;
 }
@@ -78,18 +101,26 @@ int messageBox(const std::string& text, const std::string& title, int flags)
 
 TnqStdFunctionLibrary::TnqStdFunctionLibrary()
 {
-    SetNames({"AVG", "COUNT", "DAYOF", "FORMATDATETIME", "FORMATFLOAT", "FORMATTEXT", "INPUT",
-              "LENGTH", "LOWERCASE", "MAX", "MAXNUM", "MESSAGEBOX", "MIN", "MINNUM", "MONTHOF",
-              "NAMECASE", "POS", "SUM", "TRIM", "UPPERCASE", "YEAROF"});
+    SetNames({"AVG",        "COUNT",      "DAYOF",  "FORMATDATETIME", "FORMATFLOAT",
+              "FORMATTEXT", "INPUT",      "LENGTH", "LOWERCASE",      "MAX",
+              "MAXNUM",     "MESSAGEBOX", "MIN",    "MINNUM",         "MONTHOF",
+              "NAMECASE",   "POS",        "SUM",    "TRIM",           "UPPERCASE",
+              "YEAROF"});
 }
 
 void TnqStdFunctionLibrary::DoFunction(int FNo, const Variant& p1, const Variant& p2,
                                        const Variant& p3, Variant& Val)
 {
     switch (FNo) {
-    case fnDayOf: Val = Variant(dateOf(p1).day); break;
-    case fnMonthOf: Val = Variant(dateOf(p1).month); break;
-    case fnYearOf: Val = Variant(dateOf(p1).year); break;
+    case fnDayOf:
+        Val = Variant(dateOf(p1).day);
+        break;
+    case fnMonthOf:
+        Val = Variant(dateOf(p1).month);
+        break;
+    case fnYearOf:
+        Val = Variant(dateOf(p1).year);
+        break;
     case fnFormatDateTime: {
         double value = calc(p2).toFloat();
         std::string format = calc(p1).toText();
@@ -115,11 +146,21 @@ void TnqStdFunctionLibrary::DoFunction(int FNo, const Variant& p1, const Variant
         Val = Variant(answer ? *answer : initial);
         break;
     }
-    case fnLength: Val = Variant(int(calc(p1).toText().size())); break;
-    case fnLowerCase: Val = Variant(lowerCase(calc(p1).toText())); break;
-    case fnUpperCase: Val = Variant(upperCase(calc(p1).toText())); break;
-    case fnNameCase: Val = Variant(nameCase(calc(p1).toText())); break;
-    case fnTrim: Val = Variant(std::string(trimmed(calc(p1).toText()))); break;
+    case fnLength:
+        Val = Variant(int(calc(p1).toText().size()));
+        break;
+    case fnLowerCase:
+        Val = Variant(lowerCase(calc(p1).toText()));
+        break;
+    case fnUpperCase:
+        Val = Variant(upperCase(calc(p1).toText()));
+        break;
+    case fnNameCase:
+        Val = Variant(nameCase(calc(p1).toText()));
+        break;
+    case fnTrim:
+        Val = Variant(std::string(trimmed(calc(p1).toText())));
+        break;
     case fnPos: {
         std::string text = calc(p2).toText();
         std::string part = calc(p1).toText();
@@ -141,12 +182,23 @@ void TnqStdFunctionLibrary::DoFunction(int FNo, const Variant& p1, const Variant
         Val = Variant(messageBox(text, title, flags));
         break;
     }
-    case fnSum: Val = aggregateCall(TnqAggregateKind::Sum, p1.toText(), p2.toText(), p3.toText()); break;
-    case fnAvg: Val = aggregateCall(TnqAggregateKind::Avg, p1.toText(), p2.toText(), p3.toText()); break;
-    case fnMax: Val = aggregateCall(TnqAggregateKind::Max, p1.toText(), p2.toText(), p3.toText()); break;
-    case fnMin: Val = aggregateCall(TnqAggregateKind::Min, p1.toText(), p2.toText(), p3.toText()); break;
-    case fnCount: Val = aggregateCall(TnqAggregateKind::Count, p1.toText(), p1.toText(), p2.toText()); break;
-    default: break;
+    case fnSum:
+        Val = aggregateCall(TnqAggregateKind::Sum, p1.toText(), p2.toText(), p3.toText());
+        break;
+    case fnAvg:
+        Val = aggregateCall(TnqAggregateKind::Avg, p1.toText(), p2.toText(), p3.toText());
+        break;
+    case fnMax:
+        Val = aggregateCall(TnqAggregateKind::Max, p1.toText(), p2.toText(), p3.toText());
+        break;
+    case fnMin:
+        Val = aggregateCall(TnqAggregateKind::Min, p1.toText(), p2.toText(), p3.toText());
+        break;
+    case fnCount:
+        Val = aggregateCall(TnqAggregateKind::Count, p1.toText(), p1.toText(), p2.toText());
+        break;
+    default:
+        break;
     }
 }
 

@@ -11,9 +11,27 @@ class TnqStdFunctionLibrary : public TnqFunctionLibrary {
 public:
     // Function numbers: positions in the sorted name list.
     enum Function {
-        fnAvg, fnCount, fnDayOf, fnFormatDateTime, fnFormatFloat, fnFormatText, fnInput,
-        fnLength, fnLowerCase, fnMax, fnMaxNum, fnMessageBox, fnMin, fnMinNum, fnMonthOf,
-        fnNameCase, fnPos, fnSum, fnTrim, fnUpperCase, fnYearOf,
+        fnAvg,
+        fnCount,
+        fnDayOf,
+        fnFormatDateTime,
+        fnFormatFloat,
+        fnFormatText,
+        fnInput,
+        fnLength,
+        fnLowerCase,
+        fnMax,
+        fnMaxNum,
+        fnMessageBox,
+        fnMin,
+        fnMinNum,
+        fnMonthOf,
+        fnNameCase,
+        fnPos,
+        fnSum,
+        fnTrim,
+        fnUpperCase,
+        fnYearOf,
     };
 
     TnqStdFunctionLibrary();

@@ -19,8 +19,10 @@ bool hidesAsZero(const Variant& v)
     case VariantKind::Null:
     case VariantKind::Integer:
     case VariantKind::Float:
-    case VariantKind::Currency: break;
-    default: return false;
+    case VariantKind::Currency:
+        break;
+    default:
+        return false;
     }
     try {
         return equals(v, Variant(0));
@@ -31,7 +33,8 @@ bool hidesAsZero(const Variant& v)
 
 } // namespace
 
-void ReplaceBrackets(std::string& line, const std::function<std::string(const std::string&)>& expand)
+void ReplaceBrackets(std::string& line,
+                     const std::function<std::string(const std::string&)>& expand)
 {
     size_t p = 0;
     while (p < line.size()) {
@@ -49,7 +52,7 @@ void ReplaceBrackets(std::string& line, const std::function<std::string(const st
 }
 
 std::string ExpandExpressionWith(const ValueLookup& getValue, std::string_view bracketText,
-                             const ObjectFormat& format, std::string displayText)
+                                 const ObjectFormat& format, std::string displayText)
 {
     TnqGlobals& g = exprGlobals();
     g.EvaluatingName.clear();

@@ -24,13 +24,14 @@ struct ObjectFormat {
 // Replaces each bracketed expression of `line` by the text `expand` gives for the text
 // between its brackets. A display text is never scanned again, and a "[" that is never
 // closed ends the scan.
-void ReplaceBrackets(std::string& line, const std::function<std::string(const std::string&)>& expand);
+void ReplaceBrackets(std::string& line,
+                     const std::function<std::string(const std::string&)>& expand);
 
 // One bracket: the inline format, the value (kept in CurrentValue), hidden zeros and the
 // display text. While aggregates are being prepared nothing is formatted and
 // `displayText` is returned as it came.
 std::string ExpandExpressionWith(const ValueLookup& getValue, std::string_view bracketText,
-                             const ObjectFormat& format, std::string displayText = {});
+                                 const ObjectFormat& format, std::string displayText = {});
 
 // Every bracket of the line; while blank rows are filled only brackets holding "#"
 // are evaluated, the others print empty.

@@ -31,7 +31,10 @@ Handling handlingFor(VariantKind left, VariantKind right)
     return table[static_cast<int>(left)][static_cast<int>(right)];
 }
 
-[[noreturn]] void overflow() { throw VariantError(text(TextId::ArithmeticOverflow)); }
+[[noreturn]] void overflow()
+{
+    throw VariantError(text(TextId::ArithmeticOverflow));
+}
 
 Variant fromWideInteger(int64_t v)
 {
@@ -61,11 +64,16 @@ double realOp(ArithmeticOp op, double a, double b)
     long double x = a;
     long double y = b;
     switch (op) {
-    case ArithmeticOp::Add: return double(x + y);
-    case ArithmeticOp::Subtract: return double(x - y);
-    case ArithmeticOp::Multiply: return double(x * y);
-    case ArithmeticOp::Divide: return double(x / y);
-    case ArithmeticOp::Mod: break;
+    case ArithmeticOp::Add:
+        return double(x + y);
+    case ArithmeticOp::Subtract:
+        return double(x - y);
+    case ArithmeticOp::Multiply:
+        return double(x * y);
+    case ArithmeticOp::Divide:
+        return double(x / y);
+    case ArithmeticOp::Mod:
+        break;
     }
     return 0.0;
 }
@@ -84,16 +92,21 @@ Variant integerArithmetic(ArithmeticOp op, const Variant& a, const Variant& b)
     int64_t x = a.toInteger();
     int64_t y = b.toInteger();
     switch (op) {
-    case ArithmeticOp::Add: return fromWideInteger(x + y);
-    case ArithmeticOp::Subtract: return fromWideInteger(x - y);
-    case ArithmeticOp::Multiply: return fromWideInteger(x * y);
-    default: return integerMod(int32_t(x), int32_t(y));
+    case ArithmeticOp::Add:
+        return fromWideInteger(x + y);
+    case ArithmeticOp::Subtract:
+        return fromWideInteger(x - y);
+    case ArithmeticOp::Multiply:
+        return fromWideInteger(x * y);
+    default:
+        return integerMod(int32_t(x), int32_t(y));
     }
 }
 
 int64_t checkedCurrency(__int128 scaled)
 {
-    if (scaled > std::numeric_limits<int64_t>::max() || scaled < std::numeric_limits<int64_t>::min())
+    if (scaled > std::numeric_limits<int64_t>::max() ||
+        scaled < std::numeric_limits<int64_t>::min())
         overflow();
     return static_cast<int64_t>(scaled);
 }
@@ -117,9 +130,11 @@ Variant currencyArithmetic(ArithmeticOp op, const Variant& a, const Variant& b)
 {
     switch (op) {
     case ArithmeticOp::Add:
-        return Variant(Currency{checkedCurrency(__int128(a.toCurrency().scaled) + b.toCurrency().scaled)});
+        return Variant(
+            Currency{checkedCurrency(__int128(a.toCurrency().scaled) + b.toCurrency().scaled)});
     case ArithmeticOp::Subtract:
-        return Variant(Currency{checkedCurrency(__int128(a.toCurrency().scaled) - b.toCurrency().scaled)});
+        return Variant(
+            Currency{checkedCurrency(__int128(a.toCurrency().scaled) - b.toCurrency().scaled)});
     case ArithmeticOp::Multiply: {
         __int128 product = __int128(a.toCurrency().scaled) * b.toCurrency().scaled;
         return Variant(Currency{checkedCurrency(divideRoundingEven(product, 10000))});
@@ -128,7 +143,8 @@ Variant currencyArithmetic(ArithmeticOp op, const Variant& a, const Variant& b)
         if (b.kind() == VariantKind::Currency)
             return Variant(realOp(op, a.toFloat(), b.toFloat()));
         return Variant(Currency::fromDouble(realOp(op, a.toCurrency().toDouble(), b.toFloat())));
-    case ArithmeticOp::Mod: return modAsIntegers(a, b);
+    case ArithmeticOp::Mod:
+        return modAsIntegers(a, b);
     }
     return Variant();
 }
@@ -136,34 +152,46 @@ Variant currencyArithmetic(ArithmeticOp op, const Variant& a, const Variant& b)
 Variant dateArithmetic(ArithmeticOp op, const Variant& a, const Variant& b)
 {
     switch (op) {
-    case ArithmeticOp::Add: return Variant::dateTime(realOp(op, a.toFloat(), b.toFloat()));
+    case ArithmeticOp::Add:
+        return Variant::dateTime(realOp(op, a.toFloat(), b.toFloat()));
     case ArithmeticOp::Subtract: {
         double days = realOp(op, a.toFloat(), b.toFloat());
         bool bothDates = a.kind() == VariantKind::DateTime && b.kind() == VariantKind::DateTime;
         return bothDates ? Variant(days) : Variant::dateTime(days);
     }
-    default: return realArithmetic(op, a, b);
+    default:
+        return realArithmetic(op, a, b);
     }
 }
 
-template <typename T> int threeWay(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
+template <typename T> int threeWay(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
 
 } // namespace
 
 Variant arithmetic(ArithmeticOp op, const Variant& left, const Variant& right)
 {
     switch (handlingFor(left.kind(), right.kind())) {
-    case Handling::Fail: throwInvalidOperation();
-    case Handling::Null: return Variant::null();
-    case Handling::Int: return integerArithmetic(op, left, right);
-    case Handling::Real: return realArithmetic(op, left, right);
-    case Handling::Cur: return currencyArithmetic(op, left, right);
+    case Handling::Fail:
+        throwInvalidOperation();
+    case Handling::Null:
+        return Variant::null();
+    case Handling::Int:
+        return integerArithmetic(op, left, right);
+    case Handling::Real:
+        return realArithmetic(op, left, right);
+    case Handling::Cur:
+        return currencyArithmetic(op, left, right);
     case Handling::Str:
         if (op == ArithmeticOp::Add)
             return Variant(left.string() + right.string());
         return realArithmetic(op, left, right);
-    case Handling::Bool: return realArithmetic(op, left, right);
-    case Handling::Date: return dateArithmetic(op, left, right);
+    case Handling::Bool:
+        return realArithmetic(op, left, right);
+    case Handling::Date:
+        return dateArithmetic(op, left, right);
     }
     throwInvalidOperation();
 }
@@ -171,20 +199,25 @@ Variant arithmetic(ArithmeticOp op, const Variant& left, const Variant& right)
 int compare(const Variant& left, const Variant& right)
 {
     switch (handlingFor(left.kind(), right.kind())) {
-    case Handling::Fail: throwInvalidOperation();
+    case Handling::Fail:
+        throwInvalidOperation();
     case Handling::Null:
         if (left.isNull() && right.isNull())
             return 0;
         return left.isNull() ? -1 : 1;
-    case Handling::Int: return threeWay(left.toInteger(), right.toInteger());
+    case Handling::Int:
+        return threeWay(left.toInteger(), right.toInteger());
     case Handling::Real:
-    case Handling::Date: return threeWay(left.toFloat(), right.toFloat());
-    case Handling::Cur: return threeWay(left.toCurrency().scaled, right.toCurrency().scaled);
+    case Handling::Date:
+        return threeWay(left.toFloat(), right.toFloat());
+    case Handling::Cur:
+        return threeWay(left.toCurrency().scaled, right.toCurrency().scaled);
     case Handling::Str: {
         int c = left.string().compare(right.string()); // bytes as unsigned, prefix smaller
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
-    case Handling::Bool: return threeWay(left.toBoolean(), right.toBoolean());
+    case Handling::Bool:
+        return threeWay(left.toBoolean(), right.toBoolean());
     }
     throwInvalidOperation();
 }
@@ -192,15 +225,22 @@ int compare(const Variant& left, const Variant& right)
 Variant negate(const Variant& value)
 {
     switch (value.kind()) {
-    case VariantKind::Empty: throwInvalidOperation();
-    case VariantKind::Null: return Variant::null();
-    case VariantKind::Integer: return fromWideInteger(-int64_t(value.integer()));
-    case VariantKind::Boolean: return Variant(value.boolean() ? 1 : 0);
-    case VariantKind::Float: return Variant(-value.floating());
-    case VariantKind::String: return Variant(-value.toFloat());
+    case VariantKind::Empty:
+        throwInvalidOperation();
+    case VariantKind::Null:
+        return Variant::null();
+    case VariantKind::Integer:
+        return fromWideInteger(-int64_t(value.integer()));
+    case VariantKind::Boolean:
+        return Variant(value.boolean() ? 1 : 0);
+    case VariantKind::Float:
+        return Variant(-value.floating());
+    case VariantKind::String:
+        return Variant(-value.toFloat());
     case VariantKind::Currency:
         return Variant(Currency{checkedCurrency(-__int128(value.currency().scaled))});
-    case VariantKind::DateTime: return Variant::dateTime(-value.floating());
+    case VariantKind::DateTime:
+        return Variant::dateTime(-value.floating());
     }
     throwInvalidOperation();
 }

@@ -14,7 +14,10 @@ enum class ArithmeticOp { Add, Subtract, Multiply, Divide, Mod };
 // error for an operand that cannot be read, "Division by zero" for MOD by 0.
 Variant arithmetic(ArithmeticOp op, const Variant& left, const Variant& right);
 
-inline Variant add(const Variant& a, const Variant& b) { return arithmetic(ArithmeticOp::Add, a, b); }
+inline Variant add(const Variant& a, const Variant& b)
+{
+    return arithmetic(ArithmeticOp::Add, a, b);
+}
 inline Variant subtract(const Variant& a, const Variant& b)
 {
     return arithmetic(ArithmeticOp::Subtract, a, b);
@@ -27,12 +30,18 @@ inline Variant divide(const Variant& a, const Variant& b)
 {
     return arithmetic(ArithmeticOp::Divide, a, b);
 }
-inline Variant modulo(const Variant& a, const Variant& b) { return arithmetic(ArithmeticOp::Mod, a, b); }
+inline Variant modulo(const Variant& a, const Variant& b)
+{
+    return arithmetic(ArithmeticOp::Mod, a, b);
+}
 
 // -1, 0 or 1. Null orders below every other value and equals null; an empty operand
 // fails with "Invalid variant operation".
 int compare(const Variant& left, const Variant& right);
-inline bool equals(const Variant& a, const Variant& b) { return compare(a, b) == 0; }
+inline bool equals(const Variant& a, const Variant& b)
+{
+    return compare(a, b) == 0;
+}
 
 // Unary minus: integers and booleans give the negated integer (true gives 1), floating
 // numbers and strings the negated floating number; currency and date-time keep their kind.

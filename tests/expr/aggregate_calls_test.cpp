@@ -70,8 +70,8 @@ TEST_F(Aggregates, RegistrationEntersKeysWithTheirStartingValues)
     registerIn(footer, "SUM([Qty])");
     registerIn(footer, "MIN([Qty], MasterData1, 1)");
     registerIn(footer, "COUNT(MasterData1)");
-    registerIn(footer, "AVG([Qty], Other)");  // names another band: nothing
-    registerIn(title, "MAX([Qty])");         // a title shows no totals: nothing
+    registerIn(footer, "AVG([Qty], Other)");      // names another band: nothing
+    registerIn(title, "MAX([Qty])");              // a title shows no totals: nothing
     registerIn(title, "MAX([Qty], MasterData1)"); // but may name the band
 
     ASSERT_EQ(data.Values.Count(), 4);
@@ -79,7 +79,8 @@ TEST_F(Aggregates, RegistrationEntersKeysWithTheirStartingValues)
     EXPECT_EQ(describe(data.Values.Value(0)), "integer 0");
     EXPECT_EQ(data.Values.Name(1), keyOf("MasterFooter1", TnqAggregateKind::Min, "[Qty]", " 1"));
     EXPECT_EQ(describe(data.Values.Value(1)), "float 1E+300");
-    EXPECT_EQ(data.Values.Name(2), keyOf("MasterFooter1", TnqAggregateKind::Count, "MasterData1", ""));
+    EXPECT_EQ(data.Values.Name(2),
+              keyOf("MasterFooter1", TnqAggregateKind::Count, "MasterData1", ""));
     EXPECT_EQ(data.Values.Name(3), keyOf("ReportTitle1", TnqAggregateKind::Max, "[Qty]", ""));
     EXPECT_EQ(footer.AggregateSource, &data);
     EXPECT_EQ(title.AggregateSource, &data);
@@ -130,7 +131,8 @@ TEST_F(Aggregates, CrossTabCellsUseColumnKeys)
     // A cross data band reads the row band's accumulators for the current column.
     cross.AggregateSource = &footer;
     footer.AggregateSource = &data;
-    data.Values.SetVariable(keyOf("3\x01MasterFooter1", TnqAggregateKind::Sum, "[Qty]", ""), Variant(12));
+    data.Values.SetVariable(keyOf("3\x01MasterFooter1", TnqAggregateKind::Sum, "[Qty]", ""),
+                            Variant(12));
     engineState().ActiveBand = &cross;
     engineState().ColPos = 3;
     EXPECT_EQ(describe(calc("SUM([Qty])")), "integer 12");

@@ -21,7 +21,7 @@ TEST(DateTimePattern, WritesEverySpecifier)
         {"YYYY.M.D", "1998.11.15"},
         {"y", "98"},
         {"hh:nn:ss", "14:43:35"},
-        {"hh:mm", "14:43"},       // m right after an hour is the minute
+        {"hh:mm", "14:43"}, // m right after an hour is the minute
         {"h 'x' m", "14 x 43"},
         {"m/d/yyyy", "11-15-1998"}, // "/" is the locale's date separator
         {"d", "15"},
@@ -48,8 +48,9 @@ TEST(DateTimePattern, WritesEverySpecifier)
         {"yyyy年", "1998年"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::gbkToUtf8(FormatDateTime(platform::utf8ToGbk(c.pattern), when, userLocale())),
-                  c.expectedUtf8)
+        EXPECT_EQ(
+            platform::gbkToUtf8(FormatDateTime(platform::utf8ToGbk(c.pattern), when, userLocale())),
+            c.expectedUtf8)
             << c.pattern;
 }
 
@@ -60,6 +61,7 @@ TEST(DateTimePattern, HandlesMidnightNoonAndDoubleByteLiterals)
     EXPECT_EQ(FormatDateTime("h am/pm", midnight, userLocale()), "12 am");
     EXPECT_EQ(FormatDateTime("yyyy-mm-dd", midnight, userLocale()), "2003-01-05");
     // The trail bytes "d" and "h" of these characters are no specifiers.
-    EXPECT_EQ(FormatDateTime("yyyy\xB0\x64\xB0\x68", midnight, userLocale()), "2003\xB0\x64\xB0\x68");
+    EXPECT_EQ(FormatDateTime("yyyy\xB0\x64\xB0\x68", midnight, userLocale()),
+              "2003\xB0\x64\xB0\x68");
     EXPECT_THROW(FormatDateTime("yyyy", 1e300, userLocale()), Error);
 }

@@ -15,8 +15,14 @@ int32_t word(int category, int kind, int decimals = 0, char separator = 0)
     return FormatWord{category, kind, decimals, separator}.code();
 }
 
-std::string utf8(const std::string& gbk) { return platform::gbkToUtf8(gbk); }
-std::string gbk(const char* utf8) { return platform::utf8ToGbk(utf8); }
+std::string utf8(const std::string& gbk)
+{
+    return platform::gbkToUtf8(gbk);
+}
+std::string gbk(const char* utf8)
+{
+    return platform::utf8ToGbk(utf8);
+}
 
 } // namespace
 
@@ -48,7 +54,8 @@ TEST(DisplayFormat, NumbersUnderEachKind)
         {Variant(1234.5), word(dcNumber, 3, 2, ','), "1,234,50"},
         {Variant(1234.5), word(dcNumber, 1, 2, ','), "1234,50"},
         {Variant(1234.5), word(dcNumber, 5, 2, '.'), ""},
-        {Variant("1234,5"), word(dcNumber, 1, 2, ','), "1234,50"}, // read with the format's separator
+        {Variant("1234,5"), word(dcNumber, 1, 2, ','),
+         "1234,50"}, // read with the format's separator
         {Variant("abc"), word(dcNumber, 1, 2, '.'), "abc"},
         {Variant(Currency{12345}), word(dcNumber, 1, 2, '.'), "1.23"},
         {Variant(true), word(dcNumber, 1, 0, '.'), "-1"},
@@ -82,7 +89,8 @@ TEST(DisplayFormat, DatesTimesAndBooleans)
         {Variant(1), "是"}, {Variant(-1), "是"},    {Variant(true), "是"},
     };
     for (const auto& c : booleans)
-        EXPECT_EQ(utf8(FormatDisplayValue(c.value, word(dcBoolean, 1), "")), c.expected) << describe(c.value);
+        EXPECT_EQ(utf8(FormatDisplayValue(c.value, word(dcBoolean, 1), "")), c.expected)
+            << describe(c.value);
     EXPECT_EQ(FormatDisplayValue(Variant(1), word(dcBoolean, 4), "no;yes"), "yes");
     EXPECT_EQ(FormatDisplayValue(Variant(1), word(dcBoolean, 4), "only"), "only");
     EXPECT_EQ(FormatDisplayValue(Variant(0), word(dcBoolean, 4), "only"), "");
@@ -129,7 +137,8 @@ TEST(DisplayFormat, InlineFormatsOfTheBracket)
     for (const auto& c : cases) {
         BracketFormat f = ApplyInlineFormat(gbk(c.bracket), word(dcText, 0, 2, '.'), "");
         EXPECT_EQ(f.expression, c.expression) << c.bracket;
-        EXPECT_EQ(utf8(FormatDisplayValue(c.value, f.formatCode, f.pattern)), c.expectedUtf8) << c.bracket;
+        EXPECT_EQ(utf8(FormatDisplayValue(c.value, f.formatCode, f.pattern)), c.expectedUtf8)
+            << c.bracket;
     }
 
     BracketFormat zeroSeparator = ApplyInlineFormat("X #N0", 0, "");

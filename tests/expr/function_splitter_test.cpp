@@ -1,6 +1,6 @@
 #include "engine/core/errors.h"
-#include "engine/expr/function_splitter.h"
 #include "engine/core/variables.h"
+#include "engine/expr/function_splitter.h"
 
 #include <gtest/gtest.h>
 

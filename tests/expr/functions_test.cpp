@@ -80,7 +80,7 @@ TEST_F(Functions, WritesAmountsAsChineseCurrencyText)
         {"100010000", "壹亿零壹万圆整"},
         {"1000000000000000", "壹仟万亿圆整"},
         {"  7 ", "柒圆整"},
-        {"0.005", ""},                     // half a fen rounds to even: nothing
+        {"0.005", ""}, // half a fen rounds to even: nothing
         {"1,000", "ERROR"},
         {"1.2.3", "ERROR"},
         {"5-", "ERROR"},
@@ -90,10 +90,11 @@ TEST_F(Functions, WritesAmountsAsChineseCurrencyText)
         {"+5", "ERROR"},
         {"1e3", "ERROR"},
         {"1 000", "ERROR"},
-        {"10000000000000000", "ERROR"},    // 10^18 fen
+        {"10000000000000000", "ERROR"}, // 10^18 fen
     };
     for (const auto& c : cases)
-        EXPECT_EQ(calc(std::string("STRTORMB('") + c.amount + "')"), std::string("string ") + c.expected)
+        EXPECT_EQ(calc(std::string("STRTORMB('") + c.amount + "')"),
+                  std::string("string ") + c.expected)
             << c.amount;
     // The argument is an expression: a number converts to its text first.
     EXPECT_EQ(calc("STRTORMB(2 * 50.25)"), "string 壹佰圆伍角");
@@ -107,8 +108,8 @@ TEST_F(Functions, StandardFunctionsGiveTheDesignedResults)
         const char* expected;
     } cases[] = {
         {"UNKNOWNFUNC(1)", "string 0"},
-        {"MAXNUM(ROUND(2), 2)", "float 2"},    // equal: the second argument
-        {"MAXNUM('10', 9)", "string 10"},      // compares as numbers
+        {"MAXNUM(ROUND(2), 2)", "float 2"}, // equal: the second argument
+        {"MAXNUM('10', 9)", "string 10"},   // compares as numbers
         {"MINNUM('10', 9)", "float 9"},
         {"POS('c', 'abc')", "integer 3"},
         {"POS('x', 'abc')", "integer 0"},
@@ -130,7 +131,7 @@ TEST_F(Functions, StandardFunctionsGiveTheDesignedResults)
         {"DAYOF(STRTODATE('2024-3-15'))", "integer 15"},
         {"MONTHOF(STRTODATE('2024-3-15'))", "integer 3"},
         {"YEAROF(STRTODATE('2024-3-15'))", "integer 2024"},
-        {"SUM([Price])", "string 0"},          // no band shows totals here
+        {"SUM([Price])", "string 0"}, // no band shows totals here
     };
     for (const auto& c : cases)
         EXPECT_EQ(calc(c.expression), c.expected) << c.expression;
@@ -192,7 +193,8 @@ TEST(FunctionCatalogue, ListsCategoriesNamesAndDescriptions)
     EXPECT_TRUE(std::is_sorted(categories.begin(), categories.end()));
 
     EXPECT_EQ(c.Names(platform::utf8ToGbk("所有函数")).size(), 58u);
-    EXPECT_EQ(c.Names(platform::utf8ToGbk("逻辑")), (StringList{"AND", "FALSE", "NOT", "OR", "TRUE"}));
+    EXPECT_EQ(c.Names(platform::utf8ToGbk("逻辑")),
+              (StringList{"AND", "FALSE", "NOT", "OR", "TRUE"}));
     std::string namecase = platform::gbkToUtf8(c.Description("namecase"));
     EXPECT_EQ(namecase, "NAMECASE(<String>)/转换<String>符号为小写,\"首字符大写.");
     EXPECT_EQ(descriptionSignature(c.Description("SUM")), "SUM(<Expression> [,BandName [,1]])");

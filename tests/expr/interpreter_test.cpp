@@ -23,7 +23,10 @@ public:
             throw Error("undefined " + name);
         value = v->Value;
     }
-    void SetValue(const std::string& name, const Variant& value) override { vars.SetVariable(name, value); }
+    void SetValue(const std::string& name, const Variant& value) override
+    {
+        vars.SetVariable(name, value);
+    }
     void DoFunction(const std::string& name, const Variant& p1, const Variant&, const Variant&,
                     Variant& value) override
     {
@@ -55,13 +58,17 @@ StringList compile(const StringList& source, std::string* error = nullptr)
     return compiled;
 }
 
-std::string jump(char kind, int target) { return std::string{kind, char(target & 0xFF), char(target >> 8)}; }
+std::string jump(char kind, int target)
+{
+    return std::string{kind, char(target & 0xFF), char(target >> 8)};
+}
 
 } // namespace
 
 TEST(ScriptCompiler, LaysOutConditionsJumpsAndAssignments)
 {
-    StringList code = compile({"if [Qty] > 0 then Memo1.Visible := True else Memo1.Visible := False"});
+    StringList code =
+        compile({"if [Qty] > 0 then Memo1.Visible := True else Memo1.Visible := False"});
     ASSERT_EQ(code.size(), 4u);
     EXPECT_EQ(code[0], jump(1, 3) + "[Qty] 0 >");
     EXPECT_EQ(code[1], "Memo1.Visible True ");
@@ -72,12 +79,15 @@ TEST(ScriptCompiler, LaysOutConditionsJumpsAndAssignments)
               (StringList{jump(1, 3) + "i 3 <", "i i 1 +", jump(2, 0)}));
     EXPECT_EQ(compile({"for i := 1 to n do INC(k)"}),
               (StringList{"i 1 ", jump(1, 5) + "i n \x02", "\x03INC(k)", "i i 1 +", jump(2, 1)}));
-    EXPECT_EQ(compile({"repeat i := i + 1 until i >= 3"}), (StringList{"i i 1 +", jump(1, 0) + "i 3 \x01"}));
-    EXPECT_EQ(compile({"begin NEWPAGE; exit end"}), (StringList{"\x03NEWPAGE(0)", "\x03" "exit(0)"}));
+    EXPECT_EQ(compile({"repeat i := i + 1 until i >= 3"}),
+              (StringList{"i i 1 +", jump(1, 0) + "i 3 \x01"}));
+    EXPECT_EQ(compile({"begin NEWPAGE; exit end"}), (StringList{"\x03NEWPAGE(0)", "\x03"
+                                                                                  "exit(0)"}));
     EXPECT_EQ(compile({"A[i + 1] := 5"}), (StringList{"\x03SETARRAY(A, i + 1, 5)"}));
     EXPECT_EQ(compile({"a := 1; b := 2"}), (StringList{"a 1 "})); // one statement only
     EXPECT_EQ(compile({"if a=1 then x := 1"}), (StringList{jump(1, 2) + "a 1 =", "x 1 "}));
-    EXPECT_EQ(compile({"begin", "  ShowBand(Band1);", "end;"}), (StringList{"\x03ShowBand(Band1)"}));
+    EXPECT_EQ(compile({"begin", "  ShowBand(Band1);", "end;"}),
+              (StringList{"\x03ShowBand(Band1)"}));
 }
 
 TEST(ScriptCompiler, ReportsTheFirstErrorWithItsSourcePosition)
@@ -150,15 +160,10 @@ TEST(ScriptCompiler, BracesInsideLiteralsAreText)
 TEST(ScriptRunner, RunsLoopsLabelsAndCompounds)
 {
     TestInterpreter t;
-    EXPECT_EQ(t.run({"begin",
-                     "  n := 0; i := 0;",
-                     "  repeat i := i + 1 until i >= 3;",
-                     "  for k := 1 to 3 do",
-                     "    begin n := n + k; if k = 2 then goto 10 end;",
-                     "  n := 100;",
-                     "  10: while n < 20 do n := n * 2;",
-                     "  if n > 20 then begin m := 'big'; end else m := 'small'",
-                     "end"}),
+    EXPECT_EQ(t.run({"begin", "  n := 0; i := 0;", "  repeat i := i + 1 until i >= 3;",
+                     "  for k := 1 to 3 do", "    begin n := n + k; if k = 2 then goto 10 end;",
+                     "  n := 100;", "  10: while n < 20 do n := n * 2;",
+                     "  if n > 20 then begin m := 'big'; end else m := 'small'", "end"}),
               "");
     EXPECT_EQ(t.value("i"), "float 3");
     EXPECT_EQ(t.value("k"), "float 2");

@@ -2,7 +2,6 @@
 #include "engine/expr/number_format.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 using namespace nq;
@@ -25,18 +24,18 @@ TEST(NumberPattern, WritesPlaceholdersSectionsAndText)
         {"0.00", -1.5, "-1.50"},
         {"0.00;(0.00)", -1.5, "(1.50)"},
         {"0.00;(0.00);'zero'", 0, "zero"},
-        {"0.00;(0.00);'zero'", 0.001, "zero"},  // rounds to zero: the zero section
+        {"0.00;(0.00);'zero'", 0.001, "zero"}, // rounds to zero: the zero section
         {"0.00;;'zero'", -0.001, "zero"},
-        {"0.00", -0.001, "0.00"},               // no sign on a value shown as zero
+        {"0.00", -0.001, "0.00"}, // no sign on a value shown as zero
         {"#", 0, ""},
-        {"0", 1234.5, "1235"},                  // halves away from zero
+        {"0", 1234.5, "1235"}, // halves away from zero
         {"0", 2.5, "3"},
         {"0", -2.5, "-3"},
         {"0.0", 0.25, "0.3"},
-        {"0.00", 1.005, "1.00"},                // 1.005 is 1.00499999999999989...
+        {"0.00", 1.005, "1.00"}, // 1.005 is 1.00499999999999989...
         {"000", 5, "005"},
         {"#.##", 0.5, ".5"},
-        {"0.##", 1, "1"},                       // no decimal point without a digit after it
+        {"0.##", 1, "1"}, // no decimal point without a digit after it
         {"0.0#", 1.25, "1.25"},
         {"0", 0.4, "0"},
         {"0.00E+00", 1234.5, "1.23E+03"},
@@ -46,12 +45,12 @@ TEST(NumberPattern, WritesPlaceholdersSectionsAndText)
         {"'$'0.00", 3, "$3.00"},
         {"\"a;b\"0", 5, "a;b5"},
         {"0 kg", 5, "5 kg"},
-        {"0\xB0\x64", 5, "5\xB0\x64"},          // a double-byte character is copied whole
-        {"0 \xB0\x45+", 5, "5 \xB0\x45+"},      // its trail byte "E" starts no exponent
+        {"0\xB0\x64", 5, "5\xB0\x64"},     // a double-byte character is copied whole
+        {"0 \xB0\x45+", 5, "5 \xB0\x45+"}, // its trail byte "E" starts no exponent
         {"", 1.5, "1.5"},
         {";0", 1.5, "1.5"},
         {"0", 1e17, "100000000000000000"},
-        {"0", 1e18, "1E+18"},                   // more than 18 integer digits: general form
+        {"0", 1e18, "1E+18"}, // more than 18 integer digits: general form
         {"0.00E+0", 1e25, "1.00E+25"},
     };
     for (const auto& c : cases)
@@ -84,7 +83,7 @@ TEST(NumberPattern, FixedAndGeneralForms)
     EXPECT_EQ(formatFixed(1234.5, 0, false, kDot), "1235");
     EXPECT_EQ(formatFixed(1234567.891, 2, true, kDot), "1,234,567.89");
     EXPECT_EQ(formatFixed(-0.5, 0, false, kDot), "-1");
-    EXPECT_EQ(formatFixed(1.005, 2, false, kDot), "1.01");     // at precision 15
+    EXPECT_EQ(formatFixed(1.005, 2, false, kDot), "1.01"); // at precision 15
     EXPECT_EQ(formatFixed(0.1, 18, false, kDot), "0.100000000000000000");
     EXPECT_EQ(formatFixed(123456789.123456789, 9, false, kDot), "123456789.123457000");
     EXPECT_EQ(formatFixed(1e16, 2, false, kDot), "1E+16");

@@ -4,7 +4,6 @@
 #include "engine/expr/parser.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -100,14 +99,14 @@ TEST(Parser, AppliesPrioritiesAndKeywordsAsWritten)
     } cases[] = {
         {"2 + 3 * 4", "float 14"},
         {"(2 + 3) * 4", "float 20"},
-        {"10 - 4 - 3", "float 3"},        // left to right
+        {"10 - 4 - 3", "float 3"}, // left to right
         {"12 / 3 / 2", "float 2"},
         {"1 + 2 = 3", "integer 1"},
         {"3 >= 3", "integer 1"},
         {"3 <= 2", "integer 0"},
         {"3 <> 2", "integer 1"},
         {"'b' > 'a'", "integer 1"},
-        {"NOT 1 > 2", "integer 0"},       // NOT binds to the left side only: (NOT 1) > 2
+        {"NOT 1 > 2", "integer 0"}, // NOT binds to the left side only: (NOT 1) > 2
         {"- 2 + 3", "float 1"},
         {"+5", "float 5"},
         {"5 mod 3", "integer 2"},
@@ -178,7 +177,8 @@ TEST(Parser, RefusesNestingDeeperThanItsLimit)
 TEST(Parser, HandsNamesAndCallsToTheCallbacksAsWritten)
 {
     Recorder r;
-    r.parser.Calc("unitprice + [Table1.\"pnum\"] + Arr[2+1] + f(a,b,c,d) + g() + h(x, (y, z), 'p,q')");
+    r.parser.Calc(
+        "unitprice + [Table1.\"pnum\"] + Arr[2+1] + f(a,b,c,d) + g() + h(x, (y, z), 'p,q')");
     EXPECT_EQ(r.names, (std::vector<std::string>{"UNITPRICE", "Table1.\"pnum\""}));
     EXPECT_EQ(r.calls, (std::vector<std::string>{"GETARRAY|Arr| 2+1|", "F|a|c|", "G|||",
                                                  "H|x| (y, z)| 'p,q'"}));

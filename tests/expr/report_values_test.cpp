@@ -16,9 +16,8 @@
 #include "platform/client_dataset.h"
 #include "platform/gbk_codec.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 
 using namespace nq;
 using platform::FieldType;
@@ -63,7 +62,10 @@ protected:
         return v;
     }
     std::string describeValue(const std::string& name) { return describe(value(name)); }
-    std::string calc(const std::string& expression) { return describe(exprGlobals().Parser.Calc(expression)); }
+    std::string calc(const std::string& expression)
+    {
+        return describe(exprGlobals().Parser.Calc(expression));
+    }
     std::string errorOf(const std::string& name)
     {
         try {
@@ -227,11 +229,9 @@ TEST_F(ReportValues, AssignmentsReachGlobalsDictionaryStateAndObjects)
 
     TnqInterpretator& script = exprGlobals().Interpreter;
     StringList compiled, errors;
-    script.PrepareScript({"begin",
-                          "  Total := 5; CurY := 77; Progress := 'half';",
+    script.PrepareScript({"begin", "  Total := 5; CurY := 77; Progress := 'half';",
                           "  Visible := False; Memo1.Left := 12; fresh := 'new';",
-                          "  ModalResult := 1",
-                          "end"},
+                          "  ModalResult := 1", "end"},
                          compiled, errors);
     ASSERT_TRUE(errors.empty()) << errors[0];
     script.DoScript(compiled);
@@ -243,7 +243,8 @@ TEST_F(ReportValues, AssignmentsReachGlobalsDictionaryStateAndObjects)
     EXPECT_FALSE(memo.isVisible());
     EXPECT_EQ(memo.Left, 12);
     EXPECT_EQ(describe(exprGlobals().GlobalVariables.GetVariable("fresh")), "string new");
-    EXPECT_TRUE(exprGlobals().GlobalVariables.GetVariable("ModalResult").isNull()); // no dialog page
+    EXPECT_TRUE(
+        exprGlobals().GlobalVariables.GetVariable("ModalResult").isNull()); // no dialog page
 }
 
 TEST_F(ReportValues, ScriptWordsArraysAndUserFunctions)
@@ -253,8 +254,8 @@ TEST_F(ReportValues, ScriptWordsArraysAndUserFunctions)
     std::string shown;
     runHooks().ShowBand = [&](const std::string& name) { shown = name; };
     StringList userCalls;
-    report->OnUserFunction = [&](const std::string& name, const Variant&, const Variant&, const Variant&,
-                                 Variant& val) {
+    report->OnUserFunction = [&](const std::string& name, const Variant&, const Variant&,
+                                 const Variant&, Variant& val) {
         userCalls.push_back(name + "=" + (val.isNull() ? "null" : val.toText()));
         if (name == "MYFUNC")
             val = Variant(99);
@@ -263,12 +264,10 @@ TEST_F(ReportValues, ScriptWordsArraysAndUserFunctions)
 
     TnqInterpretator& script = exprGlobals().Interpreter;
     StringList compiled, errors;
-    script.PrepareScript({"begin",
-                          "  n := 0; INC(n); INC(n); DEC(n);",
+    script.PrepareScript({"begin", "  n := 0; INC(n); INC(n); DEC(n);",
                           "  A[1] := 5; a1 := A[1.4]; a2 := A[2]; S['k'] := 'v'; s1 := S['k'];",
                           "  NEWPAGE; NEWCOLUMN; SHOWBAND(Band1); Memo1.Hide;",
-                          "  u := MYFUNC(1); r := STRTORMB(1); STOPREPORT",
-                          "end"},
+                          "  u := MYFUNC(1); r := STRTORMB(1); STOPREPORT", "end"},
                          compiled, errors);
     ASSERT_TRUE(errors.empty()) << errors[0];
     script.DoScript(compiled);
@@ -285,9 +284,10 @@ TEST_F(ReportValues, ScriptWordsArraysAndUserFunctions)
     EXPECT_EQ(describe(g.GetVariable("u")), "integer 99");
     EXPECT_TRUE(report->Stopped);
     // The user function hears every call the libraries did not take.
-    EXPECT_EQ(userCalls, (StringList{"INC=0", "INC=0", "DEC=0", "SETARRAY=0", "GETARRAY=5", "GETARRAY=null",
-                                     "SETARRAY=0", "GETARRAY=v", "NEWPAGE=0", "NEWCOLUMN=0",
-                                     "SHOWBAND=0", "MEMO1.HIDE=0", "MYFUNC=0", "STOPREPORT=0"}));
+    EXPECT_EQ(userCalls,
+              (StringList{"INC=0", "INC=0", "DEC=0", "SETARRAY=0", "GETARRAY=5", "GETARRAY=null",
+                          "SETARRAY=0", "GETARRAY=v", "NEWPAGE=0", "NEWCOLUMN=0", "SHOWBAND=0",
+                          "MEMO1.HIDE=0", "MYFUNC=0", "STOPREPORT=0"}));
 }
 
 TEST_F(ReportValues, UnknownNamesInScriptsFailUntilAssigned)

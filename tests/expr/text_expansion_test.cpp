@@ -5,7 +5,6 @@
 #include "engine/expr/text_expansion.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 
 using namespace nq;
@@ -40,10 +39,9 @@ protected:
         return line;
     }
 
-    std::map<std::string, Variant> values{{"A", Variant(1)},    {"B", Variant(2)},
-                                          {"X", Variant(5)},    {"ZERO", Variant(0)},
-                                          {"FZERO", Variant(0.0)}, {"LINE#", Variant(7)},
-                                          {"BR", Variant("[A]")}};
+    std::map<std::string, Variant> values{
+        {"A", Variant(1)},       {"B", Variant(2)},     {"X", Variant(5)},     {"ZERO", Variant(0)},
+        {"FZERO", Variant(0.0)}, {"LINE#", Variant(7)}, {"BR", Variant("[A]")}};
     ValueLookup getValue;
     int lookups = 0;
 };
@@ -59,14 +57,16 @@ TEST_F(Expansion, ReplacesEachBracketAndKeepsTheRest)
         {"Total: [A] and [B]", "Total: 1 and 2"},
         {"[IF(X > 0, ']', '')]", "]"},
         {"[A][B]", "12"},
-        {"[BR]", "[A]"},               // a value is not expanded again
+        {"[BR]", "[A]"}, // a value is not expanded again
         {"ends with [", "ends with ["},
         {"[", "["},
         {"no brackets", "no brackets"},
         {"open [A and [B]", "open [A and [B]"}, // a "[" never closed ends the scan
-        {"[[A]]", "1"},                // the inner bracket is a bracketed name
+        {"[[A]]", "1"},                         // the inner bracket is a bracketed name
         {"[A + B #N9.2] kg", "3.00 kg"},
-        {"\xB0\x5B[A]\xB0\x5D", "\xB0\x5B" "1" "\xB0\x5D"}, // trail bytes "[" and "]" are text
+        {"\xB0\x5B[A]\xB0\x5D", "\xB0\x5B"
+                                "1"
+                                "\xB0\x5D"}, // trail bytes "[" and "]" are text
     };
     for (const auto& c : cases)
         EXPECT_EQ(expand(c.line), c.expected) << c.line;

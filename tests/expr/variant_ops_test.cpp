@@ -4,7 +4,6 @@
 #include "engine/expr/variant_ops.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 using namespace nq;
@@ -107,10 +106,10 @@ TEST(VariantOps, ComparesByTheSameKindRules)
     } cases[] = {
         {Variant(1), Variant(2), -1},
         {Variant(2.0), Variant(2), 0},
-        {Variant("10"), Variant(9), 1}, // a string against a number reads as a number
+        {Variant("10"), Variant(9), 1},    // a string against a number reads as a number
         {Variant("10"), Variant("9"), -1}, // two strings compare by bytes
         {Variant("ab"), Variant("abc"), -1},
-        {Variant("a"), Variant("B"), 1}, // case-sensitive
+        {Variant("a"), Variant("B"), 1},        // case-sensitive
         {Variant("\xB0\xA1"), Variant("z"), 1}, // bytes are unsigned
         {Variant(true), Variant(-1), 0},
         {Variant(false), Variant(true), -1},
@@ -122,7 +121,8 @@ TEST(VariantOps, ComparesByTheSameKindRules)
         {kDate, Variant(45352.0), 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(compare(c.left, c.right), c.expected) << describe(c.left) << " ? " << describe(c.right);
+        EXPECT_EQ(compare(c.left, c.right), c.expected)
+            << describe(c.left) << " ? " << describe(c.right);
     EXPECT_THROW(compare(Variant(), Variant(0)), VariantError);
     EXPECT_THROW(compare(Variant("x"), Variant(0)), VariantError);
 }

@@ -2,10 +2,9 @@
 #include "engine/expr/expr_globals.h"
 #include "tools/nqreport/expr_commands.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iostream>
 #include <sstream>
 
@@ -55,8 +54,12 @@ TEST(EvalCommand, PrintsKindAndText)
         {{"Null"}, 0, "null\t\n"},
         {{"STRTODATE('2003-1-5') + 1"}, 0, "datetime\t2003-1-6\n"},
         {{"STRTORMB('123.45')"}, 0, "string\t壹佰贰拾叁圆肆角伍分\n"},
-        {{"--var", "Total=[Qty]*[Price]", "--var", "Qty=2", "--var", "Price=3", "Total"}, 0, "float\t6\n"},
-        {{"--var", "Total=[Qty]*[Price]", "--global", "Total=ROUND(7)", "Total"}, 0, "integer\t7\n"},
+        {{"--var", "Total=[Qty]*[Price]", "--var", "Qty=2", "--var", "Price=3", "Total"},
+         0,
+         "float\t6\n"},
+        {{"--var", "Total=[Qty]*[Price]", "--global", "Total=ROUND(7)", "Total"},
+         0,
+         "integer\t7\n"},
         {{"7 MOD 0"}, 1, "error\tDivision by zero\n"},
         {{"Foo"}, 1, "error\t符号没定义 \"FOO\"\n"},
         {{"f(1"}, 1, "error\t\n"},

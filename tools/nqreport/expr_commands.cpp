@@ -64,7 +64,8 @@ bool readOptions(const Arguments& args, Options& options, bool formats)
             options.hideZeros = true;
             continue;
         }
-        bool takesValue = a == "--var" || a == "--global" || (formats && (a == "--format" || a == "--pattern"));
+        bool takesValue =
+            a == "--var" || a == "--global" || (formats && (a == "--format" || a == "--pattern"));
         if (takesValue) {
             if (i + 1 == args.size())
                 return false;
@@ -116,7 +117,10 @@ private:
     nq::TnqReport report_;
 };
 
-std::string valueText(const nq::Variant& v) { return v.isNull() ? std::string() : v.toText(); }
+std::string valueText(const nq::Variant& v)
+{
+    return v.isNull() ? std::string() : v.toText();
+}
 
 int printError(const std::exception& e)
 {
@@ -186,8 +190,8 @@ int runScript(const Arguments& args)
         g.Interpreter.DoScript(compiled);
         for (int i = 0; i < g.GlobalVariables.Count(); ++i) {
             nq::Variant v = g.GlobalVariables.Value(i);
-            std::cout << toTerminal(g.GlobalVariables.Name(i)) << '\t' << nq::variantKindName(v.kind())
-                      << '\t' << toTerminal(valueText(v)) << '\n';
+            std::cout << toTerminal(g.GlobalVariables.Name(i)) << '\t'
+                      << nq::variantKindName(v.kind()) << '\t' << toTerminal(valueText(v)) << '\n';
         }
         return 0;
     } catch (const std::exception& e) {
