@@ -1,5 +1,7 @@
 #include "platform/qt/qt_printer.h"
 
+#include "engine/core/string_table.h"
+#include "platform/qt/qt_pdf_printer.h"
 #include "platform/qt/qt_text.h"
 
 #include <QPageLayout>
@@ -154,6 +156,9 @@ QtPrinterSystem::QtPrinterSystem()
     current_ = names.isEmpty() ? -1 : int(names.indexOf(QPrinterInfo::defaultPrinterName()));
     if (!names.isEmpty() && current_ < 0)
         current_ = 0;
+    names_.push_back(nq::text(nq::TextId::PdfFilePrinter));
+    if (current_ < 0)
+        current_ = pdfIndex();
 }
 
 QtPrinterSystem::~QtPrinterSystem() = default;
@@ -166,10 +171,19 @@ void QtPrinterSystem::setCurrentIndex(int index)
     device_.reset();
 }
 
+QtPdfPrinterDevice& QtPrinterSystem::pdfPrinter()
+{
+    if (!pdf_)
+        pdf_ = std::make_unique<QtPdfPrinterDevice>(names_.back());
+    return *pdf_;
+}
+
 PrinterDevice* QtPrinterSystem::current()
 {
     if (current_ < 0)
         return nullptr;
+    if (current_ == pdfIndex())
+        return &pdfPrinter();
     if (!device_)
         device_ = std::make_unique<QtPrinterDevice>(names_[current_]);
     return device_.get();

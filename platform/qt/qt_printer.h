@@ -32,6 +32,9 @@ private:
     std::unique_ptr<QPrinter> printer_;
 };
 
+class QtPdfPrinterDevice;
+
+// The CUPS printers, then the printer into PDF files, always last.
 class QtPrinterSystem : public PrinterSystem {
 public:
     QtPrinterSystem();
@@ -46,10 +49,14 @@ public:
     // The print job marks the time it runs.
     void setPrinting(bool printing) { printing_ = printing; }
 
+    int pdfIndex() const { return int(names_.size()) - 1; }
+    QtPdfPrinterDevice& pdfPrinter();
+
 private:
     std::vector<std::string> names_;
     int current_ = -1;
     std::unique_ptr<QtPrinterDevice> device_;
+    std::unique_ptr<QtPdfPrinterDevice> pdf_;
     bool printing_ = false;
 };
 

@@ -1,0 +1,57 @@
+#pragma once
+// The print target over the platform's current printer: its QPrinter, a CUPS printer
+// or the PDF file printer. A document is opened on the printer only when its first
+// sheet is drawn, so a job that selects no page sends nothing. The PDF file printer
+// keeps one file for the whole run: where a paper change ends one document and begins
+// the next, its file goes on with a sheet of the new paper instead of starting over.
+
+#include "engine/output/print_target.h"
+
+#include <memory>
+
+namespace platform {
+class PrinterSystem;
+class QtCanvas;
+class QtPdfPrinterDevice;
+} // namespace platform
+
+class QPainter;
+class QPrinter;
+
+namespace nq {
+
+class TnqQtPrintTarget : public TnqPrintTarget {
+public:
+    // Prints on the current printer of `printers`; the PDF file printer asks the user
+    // for its file when the first document begins and none is named yet.
+    explicit TnqQtPrintTarget(platform::PrinterSystem& printers);
+    ~TnqQtPrintTarget() override;
+
+    bool BeginDoc(const std::string& title) override;
+    void NewPage() override;
+    void EndDoc() override;
+    void Abort() override;
+    platform::Canvas& Canvas() override;
+    void Finish() override;
+
+    // Sheets sent so far, over every document of this target.
+    int SheetCount() const { return sheets_; }
+
+private:
+    void setPrinting(bool printing);
+    platform::QtPdfPrinterDevice* pdfDevice() const;
+    void openDocument();
+    void closeDocument();
+
+    platform::PrinterSystem& printers_;
+    QPrinter* printer_ = nullptr;
+    std::unique_ptr<QPainter> painter_;
+    std::unique_ptr<platform::QtCanvas> canvas_;
+    std::string title_;
+    bool open_ = false;       // between BeginDoc and EndDoc or Abort
+    bool held_ = false;       // a PDF file kept open over a paper change
+    bool pageOwed_ = false;   // NewPage asked for a sheet not yet begun
+    int sheets_ = 0;
+};
+
+} // namespace nq
