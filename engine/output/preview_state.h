@@ -103,7 +103,8 @@ public:
     // the view's top the current page; true when the current page changed.
     bool SetScrollY(int position, bool byUser = true);
     bool ScrollYBy(int delta) { return SetScrollY(scrollY_ + delta); }
-    // Mouse wheel: 10 pixels per notch times the step factor (negative notches: up).
+    // Mouse wheel: 10 pixels per notch times the step factor; positive notches turn the
+    // wheel away from the user and move the view up.
     bool Wheel(int notches, int stepFactor);
 
     // Paging: clamped to the pages there are; the view shows the page's top edge.

@@ -2,6 +2,7 @@
 
 #include "engine/build/build_progress.h"
 #include "engine/core/engine_state.h"
+#include "engine/core/errors.h"
 #include "engine/core/string_table.h"
 #include "engine/model/report.h"
 #include "engine/output/page_layout.h"
@@ -205,6 +206,9 @@ bool ChangePrinter(TnqReport& report, int oldIndex, int newIndex)
     };
     try {
         printer.SelectPrinter(newIndex);
+        // A printer whose driver cannot answer is dropped for the virtual one.
+        if (printer.PrinterIndex != newIndex)
+            throw Error("printer not selected");
         report.PrinterName = printer.PrinterNames.at(size_t(printer.PrinterIndex));
         printer.PaperCode = -1;
         applyTemplatePaper();
