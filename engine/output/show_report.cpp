@@ -1,0 +1,64 @@
+#include "engine/output/show_report.h"
+
+#include "engine/core/engine_state.h"
+#include "engine/core/string_table.h"
+#include "engine/model/report.h"
+#include "engine/output/preview_form.h"
+#include "engine/output/preview_widget.h"
+#include "engine/output/progress_form.h"
+#include "engine/output/report_build.h"
+#include "engine/prepared/emf_pages.h"
+#include "engine/prepared/prepared_report.h"
+#include "platform/qt/qt_text.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <memory>
+
+namespace nq {
+
+void ShowBuiltPages(TnqReport& report)
+{
+    EngineState& state = engineState();
+    state.ActiveReport = &report;
+    state.OuterReport = &report;
+    state.DocumentMode = DocumentModeKind::Printing;
+    if (!report.PreparedPages || report.PreparedPages->Count() == 0)
+        return;
+
+    std::string caption = text(TextId::PreviewCaption);
+    if (!report.Title.empty())
+        caption += " - " + report.Title;
+
+    if (report.Preview) {
+        report.Preview->Connect(report);
+        return;
+    }
+    QWidget* host = QApplication::activeWindow();
+    if (report.ModalPreview) {
+        TnqPreviewForm form(host);
+        form.setWindowTitle(platform::toQString(caption));
+        form.ShowWindow(report);
+        return;
+    }
+    // A modeless preview lives until its window closes.
+    auto* form = new TnqPreviewForm(host);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    if (report.MDIPreview)
+        form->setWindowState(Qt::WindowNoState);
+    form->setWindowTitle(platform::toQString(caption));
+    form->ShowWindow(report);
+    QApplication::processEvents();
+}
+
+bool ShowReport(TnqReport& report)
+{
+    TnqProgressForm progress(QApplication::activeWindow());
+    if (!BuildReportPages(report, preparedPages(report), &progress))
+        return false;
+    ShowBuiltPages(report);
+    return true;
+}
+
+} // namespace nq
