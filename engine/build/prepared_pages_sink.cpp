@@ -1,6 +1,7 @@
 #include "engine/build/prepared_pages_sink.h"
 
 #include "engine/build/report_runner.h"
+#include "engine/model/report.h"
 #include "engine/model/view.h"
 #include "engine/prepared/emf_pages.h"
 #include "engine/prepared/prepared_report.h"
@@ -31,6 +32,8 @@ bool BuildPages(TnqReport& report, TnqBuildProgress* progress)
 {
     TnqPreparedPagesSink sink(preparedPages(report));
     TnqReportRunner runner(report, sink, progress);
+    // Built from data: a printer switch or a new page setup can build it again.
+    report.Rebuildable = true;
     return runner.BuildPages();
 }
 

@@ -1,6 +1,7 @@
 // The preview's commands that let the report work on its pages: open, save, print,
 // page setup, search, and adding, deleting and editing pages.
 
+#include "engine/build/prepared_pages_sink.h"
 #include "engine/core/errors.h"
 #include "engine/core/string_table.h"
 #include "engine/model/page.h"
@@ -12,7 +13,6 @@
 #include "engine/output/print_job.h"
 #include "engine/output/progress_form.h"
 #include "engine/output/qt_print_target.h"
-#include "engine/output/report_build.h"
 #include "engine/output/search_form.h"
 #include "engine/prepared/emf_pages.h"
 #include "engine/prepared/prepared_report.h"
@@ -96,7 +96,7 @@ bool TnqPreviewForm::rebuild()
     TnqProgressForm progress(this);
     bool built = false;
     try {
-        built = BuildReportPages(*report_, preparedPages(*report_), &progress);
+        built = BuildPages(*report_, &progress);
     } catch (const std::exception& e) {
         showError(e);
     }

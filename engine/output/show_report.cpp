@@ -1,12 +1,12 @@
 #include "engine/output/show_report.h"
 
+#include "engine/build/prepared_pages_sink.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/string_table.h"
 #include "engine/model/report.h"
 #include "engine/output/preview_form.h"
 #include "engine/output/preview_widget.h"
 #include "engine/output/progress_form.h"
-#include "engine/output/report_build.h"
 #include "engine/prepared/emf_pages.h"
 #include "engine/prepared/prepared_report.h"
 #include "platform/qt/qt_text.h"
@@ -55,7 +55,7 @@ void ShowBuiltPages(TnqReport& report)
 bool ShowReport(TnqReport& report)
 {
     TnqProgressForm progress(QApplication::activeWindow());
-    if (!BuildReportPages(report, preparedPages(report), &progress))
+    if (!BuildPages(report, &progress))
         return false;
     ShowBuiltPages(report);
     return true;

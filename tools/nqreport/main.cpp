@@ -6,6 +6,7 @@
 #include "tools/nqreport/cli_text.h"
 #include "tools/nqreport/commands.h"
 #include "tools/nqreport/expr_commands.h"
+#include "tools/nqreport/print_commands.h"
 #include "tools/nqreport/prepared_commands.h"
 #include "tools/nqreport/render_command.h"
 
@@ -23,6 +24,8 @@ const std::vector<Command>& commands()
         {"script", "script [--var NAME=EXPR]... [--global NAME=VALUE]... FILE", runScript},
         {"template", "template render FILE.nqf [--page N] -o OUT.png [--zoom Z]", runTemplateCommand},
         {"prepared", "prepared dump FILE.nqp", runPrepared},
+        {"print", "print FILE.nqp [--printer NAME] [--pages RANGES] [--copies N] [--collate|--no-collate] [--odd|--even] [--pdf OUT.pdf]", runPrint},
+        {"printers", "printers", runPrinters},
         {"build", "build TEMPLATE.nqf [--data NAME=SOURCE]... [--link NAME.FIELD=MASTER.FIELD]... [-o OUT.nqp] [--pdf OUT.pdf] [--png DIR] [--zoom Z]", runBuild},
     };
     return list;

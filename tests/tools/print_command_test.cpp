@@ -1,0 +1,164 @@
+#include "engine/core/engine_state.h"
+#include "engine/model/memo_view.h"
+#include "engine/model/page.h"
+#include "engine/model/report.h"
+#include "engine/prepared/emf_pages.h"
+#include "engine/prepared/page_objects.h"
+#include "engine/prepared/prepared_report.h"
+#include "engine/printer/printer_model.h"
+#include "tools/nqreport/print_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+int pdfPages(const fs::path& pdf)
+{
+    const std::string info = run("pdfinfo '" + pdf.string() + "' 2>/dev/null");
+    const size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
+class PrintCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        nq::resetEngineState();
+        nq::stopPrinterModel();
+        dir = fs::temp_directory_path() / ("nq_print_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        // Twelve A4 pages on the virtual printer, each with its own texts.
+        nq::TnqReport report;
+        nq::TnqEMFPages& pages = nq::preparedPages(report);
+        for (int n = 1; n <= 12; ++n) {
+            nq::TnqPage source(9, 0, 0, -1, nq::poPortrait);
+            nq::TnqPreparedPage& page = pages.Add(source);
+            for (int line = 0; line < 2; ++line) {
+                nq::TnqMemoView memo;
+                memo.Left = 60;
+                memo.Top = 60 + 30 * line;
+                memo.Width = 500;
+                memo.Height = 20;
+                memo.Memo = {(line == 0 ? "Sheet " : "Amount ") + std::to_string(n) +
+                             (line == 0 ? "" : ".50")};
+                nq::writePrintingRecord(memo, page.ObjectStream);
+            }
+        }
+        nqp = dir / "report.nqp";
+        nq::SavePrepared(report, nqp.string());
+        nq::stopPrinterModel();
+    }
+
+    void TearDown() override
+    {
+        fs::remove_all(dir);
+        nq::resetEngineState();
+    }
+
+    fs::path dir;
+    fs::path nqp;
+};
+
+} // namespace
+
+TEST_F(PrintCommand, PrintsEveryPageIntoAPdfFile)
+{
+    const fs::path pdf = dir / "all.pdf";
+    ASSERT_EQ(nqreport::runPrint({nqp.string(), "--pdf", pdf.string()}), 0);
+    EXPECT_EQ(pdfPages(pdf), 12);
+    const std::string text = run("pdftotext -layout '" + pdf.string() + "' -");
+    // Each page's own texts, in page order.
+    size_t from = 0;
+    for (int n = 1; n <= 12; ++n) {
+        const size_t sheet = text.find("Sheet " + std::to_string(n) + "\n", from);
+        ASSERT_NE(sheet, std::string::npos) << "page " << n;
+        const size_t amount = text.find("Amount " + std::to_string(n) + ".50", sheet);
+        ASSERT_NE(amount, std::string::npos) << "page " << n;
+        from = amount;
+    }
+}
+
+TEST_F(PrintCommand, PagesCopiesCollationAndParity)
+{
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<int> sheets;
+    };
+    const Case cases[] = {
+        {{"--pages", "2-4", "--copies", "2", "--no-collate"}, {2, 2, 3, 3, 4, 4}},
+        {{"--pages", "3,1", "--copies", "2"}, {1, 3, 1, 3}},
+        {{"--pages", "10-", "--even"}, {10, 12}},
+        {{"--odd", "--pages", "1-6"}, {1, 3, 5}},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        const fs::path pdf = dir / ("case" + std::to_string(++number) + ".pdf");
+        std::vector<std::string> args = {nqp.string(), "--pdf", pdf.string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ASSERT_EQ(nqreport::runPrint(args), 0);
+        ASSERT_EQ(pdfPages(pdf), int(c.sheets.size())) << pdf;
+        for (size_t i = 0; i < c.sheets.size(); ++i) {
+            const std::string page = run("pdftotext -f " + std::to_string(i + 1) + " -l " +
+                                         std::to_string(i + 1) + " '" + pdf.string() + "' -");
+            EXPECT_NE(page.find("Sheet " + std::to_string(c.sheets[i]) + "\n"), std::string::npos)
+                << pdf << " sheet " << i + 1 << ": " << page;
+        }
+    }
+}
+
+TEST_F(PrintCommand, RefusesWhatItCannotPrint)
+{
+    EXPECT_EQ(nqreport::runPrint({}), 2);
+    EXPECT_EQ(nqreport::runPrint({nqp.string(), "--copies", "two"}), 2);
+    EXPECT_THROW(nqreport::runPrint({nqp.string(), "--printer", "No Such Printer"}), std::exception);
+    const fs::path pdf = dir / "bad.pdf";
+    EXPECT_THROW(nqreport::runPrint({nqp.string(), "--pdf", pdf.string(), "--pages", "1,,3"}),
+                 std::exception);
+    EXPECT_FALSE(fs::exists(pdf));
+}
+
+TEST(PrintersCommand, ListsTheVirtualPrinterLast)
+{
+    ASSERT_EQ(nqreport::runPrinters({"extra"}), 2);
+    std::ostringstream out;
+    nq::stopPrinterModel();
+    {
+        // As the command sees them: installed printers, the PDF file printer, the
+        // virtual printer.
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(nqreport::runPrinters({}), 0);
+        out << testing::internal::GetCapturedStdout();
+    }
+    std::istringstream lines(out.str());
+    std::vector<std::string> names;
+    for (std::string line; std::getline(lines, line);)
+        names.push_back(line);
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names.back(), "  \xE8\x99\x9A\xE6\x8B\x9F\xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA"); // 虚拟打印机
+    EXPECT_EQ(names[names.size() - 2].substr(2),
+              "\xE6\x89\x93\xE5\x8D\xB0\xE5\x88\xB0PDF\xE6\x96\x87\xE4\xBB\xB6"); // 打印到PDF文件
+    int selected = 0;
+    for (const std::string& name : names)
+        selected += name.rfind("* ", 0) == 0;
+    EXPECT_EQ(selected, 1);
+}
