@@ -1,17 +1,21 @@
 // Prepared reports come from files users keep and pass around: no input may crash the
-// reader, and whatever it accepts must survive unpacking, packing and saving.
+// reader, and whatever it accepts must survive saving, reading the objects of its pages,
+// hit testing and packing. Live pages are assembled here from the records instead of by
+// UnpackPage, which also draws self-sizing texts: drawing is not what this target tests.
 
 #include "engine/core/binary_stream.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/errors.h"
 #include "engine/model/report.h"
 #include "engine/prepared/emf_pages.h"
+#include "engine/prepared/page_objects.h"
 #include "engine/prepared/prepared_report.h"
 #include "platform/geometry.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -54,14 +58,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
 
     for (int i = 0; i < pages.Count(); ++i) {
+        nq::TnqPreparedPage& page = pages[i];
+        auto live = std::make_unique<nq::TnqPage>(page.PaperCode, page.PaperWidth,
+                                                  page.PaperHeight, page.PaperBin,
+                                                  page.Orientation);
         try {
-            pages.UnpackPage(i);
-            int cursor = 0;
-            pages.ObjectAt(i, {100, 100}, true, cursor);
-            pages.PackPage(i);
-            pages.UnpackPage(i);
+            nq::PageObjectReader objects(page.ObjectStream.data());
+            while (!objects.atEnd())
+                live->AddObject(objects.next());
         } catch (const nq::Error&) {
+            // the objects before the damage are still there
         }
+        page.Unpacked = std::move(live);
+        int cursor = 0;
+        pages.ObjectAt(i, {100, 100}, true, cursor);
+        pages.ObjectAt(i, {-5, 4000}, false, cursor);
+        pages.PackPage(i);
     }
     return 0;
 }

@@ -3,38 +3,36 @@
 #include "engine/prepared/emf_pages.h"
 #include "platform/canvas.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 
 namespace nq {
 namespace {
 
-// Device positions of objects, halves to even. Far-off positions are pinned well inside
-// the integer range, so that adding an offset cannot overflow.
-int toPixel(double v)
+// Device positions of objects: round(v * scale) + offset, halves to even. Positions far
+// off the page (only damaged files hold them) are pinned well inside the integer range.
+int toPixel(double scaled, int64_t offset)
 {
-    constexpr double kLimit = INT_MAX / 4;
-    const double r = std::nearbyint(v);
-    if (!(r > -kLimit))
-        return -int(kLimit);
-    if (r > kLimit)
-        return int(kLimit);
-    return int(r);
+    constexpr int64_t kLimit = INT_MAX / 4;
+    const double rounded = std::clamp(std::nearbyint(scaled), double(-kLimit), double(kLimit));
+    return int(std::clamp(int64_t(rounded) + offset, -kLimit, kLimit));
 }
 
 // Where page drawing puts an object: x' = round(x * scaleX) + offsetX, likewise y.
 struct PageMapping {
     double scaleX = 1.0;
     double scaleY = 1.0;
-    int offsetX = 0;
-    int offsetY = 0;
+    int64_t offsetX = 0;
+    int64_t offsetY = 0;
 
     platform::Rect box(const TnqView& view) const
     {
         const double right = double(view.Left) + view.Width;
         const double bottom = double(view.Top) + view.Height;
-        return {toPixel(view.Left * scaleX) + offsetX, toPixel(view.Top * scaleY) + offsetY,
-                toPixel(right * scaleX) + offsetX, toPixel(bottom * scaleY) + offsetY};
+        return {toPixel(view.Left * scaleX, offsetX), toPixel(view.Top * scaleY, offsetY),
+                toPixel(right * scaleX, offsetX), toPixel(bottom * scaleY, offsetY)};
     }
 };
 
@@ -51,10 +49,10 @@ bool pageUnitMapping(const TnqPreparedPage& page, PageMapping& mapping)
     if (m.SheetWidth <= 0 || m.SheetHeight <= 0)
         return false;
     const TnqRect& margins = page.Margins;
-    mapping.scaleX = double(m.AreaWidth - margins.Left - margins.Right) / m.SheetWidth;
-    mapping.scaleY = double(m.AreaHeight - margins.Top - margins.Bottom) / m.SheetHeight;
-    mapping.offsetX = margins.Left + m.OffsetX;
-    mapping.offsetY = margins.Top + m.OffsetY;
+    mapping.scaleX = (double(m.AreaWidth) - margins.Left - margins.Right) / m.SheetWidth;
+    mapping.scaleY = (double(m.AreaHeight) - margins.Top - margins.Bottom) / m.SheetHeight;
+    mapping.offsetX = int64_t(margins.Left) + m.OffsetX;
+    mapping.offsetY = int64_t(margins.Top) + m.OffsetY;
     return true;
 }
 
