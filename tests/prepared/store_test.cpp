@@ -387,3 +387,24 @@ TEST_F(Store, HitTestEdgesAndHandlers)
     EXPECT_EQ(seen, "over Box");
     EXPECT_EQ(cursor, 42);
 }
+
+TEST_F(Store, ASelfSizingTextTakesItsSizeWhenThePageIsRebuilt)
+{
+    auto source = sourcePage(9, 0, 0, poPortrait, true);
+    TnqPreparedPage& page = store().Add(*source);
+    TnqMemoView memo;
+    memo.Name = "Sized";
+    memo.Left = 100;
+    memo.Width = 500;
+    memo.Height = 18;
+    memo.Flags = flAutoWidth;
+    memo.Memo = {"abcd"};
+    writePrintingRecord(memo, page.ObjectStream);
+    addText(page, "Fixed", {"abcd"}, 100, 40);
+
+    engineState().DocumentMode = DocumentModeKind::Printing;
+    store().UnpackPage(0);
+    // Four characters of 10 pixels on the measuring canvas, the frame, both gaps and one.
+    EXPECT_EQ(page.Unpacked->Objects[0]->Width, 40 + 1 + 2 * 2 + 1);
+    EXPECT_EQ(page.Unpacked->Objects[1]->Width, 200);
+}
