@@ -1,0 +1,368 @@
+#include "engine/core/binary_stream.h"
+#include "engine/output/preview_form.h"
+#include "engine/output/preview_widget.h"
+#include "engine/output/print_form.h"
+#include "engine/output/progress_form.h"
+#include "engine/output/show_report.h"
+#include "output_fixture.h"
+#include "platform/memory_printer.h"
+#include "platform/qt/qt_fonts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <filesystem>
+
+using namespace nq;
+using namespace outputtest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void ensureApplication()
+{
+    if (QApplication::instance())
+        return;
+    platform::installFontConfiguration();
+    static int argc = 1;
+    static char name[] = "test_output_qt";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv); // shared by every test, until the process ends
+}
+
+std::string labelOf(const TnqPreviewForm& form)
+{
+    return form.PageLabel()->text().toStdString();
+}
+
+class PreviewWindow : public OutputTest {
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        OutputTest::SetUp();
+        system.add("Office").paperList = {{9, "A4"}};
+        system.currentPrinter = 0;
+        platform::Services services = platform::installedServices();
+        services.printers = &system;
+        platform::installServices(services);
+        nq::stopPrinterModel();
+        nq::startPrinterModel(&system);
+    }
+
+    // A window of the report's pages with a page area of exactly that size.
+    std::unique_ptr<TnqPreviewForm> open(int width = 800, int height = 600)
+    {
+        auto form = std::make_unique<TnqPreviewForm>();
+        form->PageArea()->setFixedSize(width, height);
+        form->ConnectReport(report);
+        form->ApplyReportSettings();
+        form->show();
+        form->ResetView(true);
+        return form;
+    }
+
+    platform::MemoryPrinterSystem system;
+};
+
+} // namespace
+
+TEST_F(PreviewWindow, ZoomModesGiveTheirZoomAndShowIt)
+{
+    addNumberedPages(3);
+    auto form = open(800, 600);
+    form->ChooseZoomMode(pzPageWidth);
+    EXPECT_DOUBLE_EQ(form->State().Zoom, 780.0 / 758);
+    EXPECT_EQ(form->Button(TnqPreviewButtonId::Zoom)->text(), "103%");
+    EXPECT_TRUE(form->Button(TnqPreviewButtonId::PageWidth)->isChecked());
+    EXPECT_TRUE(form->MenuAction(TnqPreviewMenuItem::PageWidth)->isChecked());
+
+    QTest::mouseClick(form->Button(TnqPreviewButtonId::OnePage), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(form->State().Zoom, 580.0 / 1071);
+    EXPECT_FALSE(form->Button(TnqPreviewButtonId::PageWidth)->isChecked());
+    EXPECT_TRUE(form->Button(TnqPreviewButtonId::OnePage)->isChecked());
+
+    form->MenuAction(TnqPreviewMenuItem::TwoPages)->trigger();
+    EXPECT_DOUBLE_EQ(form->State().Zoom, 770.0 / 1516);
+    EXPECT_EQ(form->State().PagesPerRow(), 2);
+
+    form->MenuAction(TnqPreviewMenuItem::Zoom50)->trigger();
+    EXPECT_EQ(form->Button(TnqPreviewButtonId::Zoom)->text(), "50%");
+    EXPECT_TRUE(form->MenuAction(TnqPreviewMenuItem::Zoom50)->isChecked());
+    QTest::mouseClick(form->Button(TnqPreviewButtonId::Zoom100), Qt::LeftButton);
+    EXPECT_TRUE(form->Button(TnqPreviewButtonId::Zoom100)->isChecked());
+    EXPECT_EQ(form->Button(TnqPreviewButtonId::Zoom)->text(), "100%");
+
+    // The next preview starts where this one left off.
+    form->MenuAction(TnqPreviewMenuItem::Zoom75)->trigger();
+    form.reset();
+    addNumberedPages(1);
+    auto next = open();
+    EXPECT_DOUBLE_EQ(next->State().Zoom, 0.75);
+}
+
+TEST_F(PreviewWindow, PagingButtonsAndKeys)
+{
+    addNumberedPages(12);
+    auto form = open(800, 600);
+    QWidget* area = form->PageArea();
+    EXPECT_EQ(labelOf(*form), "\xE9\xA1\xB5 1/12"); // 页 1/12 (Qt's text is UTF-8)
+
+    QTest::mouseClick(form->Button(TnqPreviewButtonId::Next), Qt::LeftButton);
+    QTest::mouseClick(form->Button(TnqPreviewButtonId::Next), Qt::LeftButton);
+    EXPECT_EQ(labelOf(*form), "\xE9\xA1\xB5 3/12");
+    EXPECT_EQ(form->VerticalBar()->value(), form->Pages()->Item(2).LayoutRect.Top - 10);
+
+    QTest::keyClick(area, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(labelOf(*form), "\xE9\xA1\xB5 4/12");
+    QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(labelOf(*form), "\xE9\xA1\xB5 12/12");
+    const int bottom = form->VerticalBar()->value();
+    QTest::keyClick(area, Qt::Key_Home); // Home alone does nothing
+    EXPECT_EQ(form->VerticalBar()->value(), bottom);
+    QTest::keyClick(area, Qt::Key_Up);
+    EXPECT_EQ(form->VerticalBar()->value(), bottom - 10);
+    QTest::keyClick(area, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(form->VerticalBar()->value(), 0);
+    EXPECT_EQ(labelOf(*form), "\xE9\xA1\xB5 1/12");
+
+    // Moving the bar past the line 11 pixels below the top of page 2 makes it current.
+    form->VerticalBar()->setValue(form->Pages()->Item(1).LayoutRect.Top - 10);
+    EXPECT_EQ(labelOf(*form), "\xE9\xA1\xB5 2/12");
+    QTest::mouseClick(form->Button(TnqPreviewButtonId::Last), Qt::LeftButton);
+    EXPECT_EQ(form->State().CurrentPage, 12);
+    QTest::mouseClick(form->Button(TnqPreviewButtonId::First), Qt::LeftButton);
+    EXPECT_EQ(form->State().CurrentPage, 1);
+
+    // Keys reach the preview whatever has the focus; Space opens the zoom menu.
+    form->Button(TnqPreviewButtonId::Zoom)->setFocus();
+    QTest::keyClick(form->Button(TnqPreviewButtonId::Zoom), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(form->State().CurrentPage, 2);
+}
+
+TEST_F(PreviewWindow, SaveAndOpenRoundTrip)
+{
+    addNumberedPages(4);
+    const fs::path dir = fs::temp_directory_path() / ("nq_preview_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto form = open();
+    ui.fileAnswers.push_back((dir / "copy.txt").string()); // saved as copy.nqp
+    form->SaveFile();
+    ASSERT_TRUE(fs::exists(dir / "copy.nqp"));
+    EXPECT_FALSE(fs::exists(dir / "copy.txt"));
+    std::vector<std::string> streams;
+    for (int i = 0; i < form->Pages()->Count(); ++i)
+        streams.push_back(std::string(form->Pages()->Item(i).ObjectStream.data()));
+
+    form->DeletePage(); // Cancel: the scripted answer is No
+    EXPECT_EQ(form->Pages()->Count(), 4);
+    ui.messageAnswers.push_back(platform::MessageResult::Yes);
+    form->GoToPage(3);
+    form->DeletePage();
+    EXPECT_EQ(form->Pages()->Count(), 3);
+    EXPECT_EQ(form->State().CurrentPage, 1);
+
+    ui.fileAnswers.push_back((dir / "copy.nqp").string());
+    form->LoadFile();
+    ASSERT_EQ(form->Pages()->Count(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(std::string(form->Pages()->Item(i).ObjectStream.data()), streams[size_t(i)]);
+    EXPECT_FALSE(report.Rebuildable);
+    EXPECT_EQ(labelOf(*form), "\xE9\xA1\xB5 1/4");
+    EXPECT_EQ(report.PreparedPages->Count(), 0); // the window holds the pages
+    fs::remove_all(dir);
+}
+
+TEST_F(PreviewWindow, AddingAndDeletingPages)
+{
+    report.Pages.Add();
+    addNumberedPages(5);
+    auto form = open();
+    form->GoToPage(3);
+    form->AddPage();
+    ASSERT_EQ(form->Pages()->Count(), 6);
+    EXPECT_EQ(form->Pages()->Item(2).ObjectStream.data().size(), 1u); // empty, before page 3
+    EXPECT_GT(form->Pages()->Item(3).ObjectStream.data().size(), 1u);
+
+    while (form->Pages()->Count() > 1) {
+        ui.messageAnswers.push_back(platform::MessageResult::Yes);
+        form->DeletePage();
+    }
+    const size_t asked = ui.messages.size();
+    form->DeletePage(); // the last page stays, nobody is asked
+    EXPECT_EQ(form->Pages()->Count(), 1);
+    EXPECT_EQ(ui.messages.size(), asked);
+    EXPECT_EQ(ui.messages.back().text, "\xC9\xBE\xB3\xFD\xB8\xC3\xD2\xB3\xC2\xF0?"); // 删除该页吗?
+}
+
+TEST_F(PreviewWindow, SearchScrollsToEachHitAndF3GoesOn)
+{
+    addNumberedPages(9);
+    addPage({"Line 5.1 again"});
+    auto form = open(800, 600);
+    form->StartSearch("line 5.1", false, false);
+    EXPECT_EQ(form->State().CurrentPage, 5);
+    EXPECT_EQ(form->MarkedPage(), 4);
+    const TnqRect& page5 = form->Pages()->Item(4).LayoutRect;
+    // The hit's top 10 pixels below the view's top, at 100 %.
+    EXPECT_GE(form->Search().FoundBounds.Top, 60);
+    EXPECT_LT(form->Search().FoundBounds.Top, 80);
+    EXPECT_EQ(form->VerticalBar()->value(), page5.Top + form->Search().FoundBounds.Top - 10);
+    QTest::keyClick(form->PageArea(), Qt::Key_F3);
+    EXPECT_EQ(form->State().CurrentPage, 10);
+    QTest::keyClick(form->PageArea(), Qt::Key_F3); // no more: nothing moves
+    EXPECT_EQ(form->State().CurrentPage, 10);
+}
+
+TEST_F(PreviewWindow, OnlyPagesInViewKeepLiveObjects)
+{
+    for (int n = 1; n <= 500; ++n)
+        addPage({"Page " + std::to_string(n)});
+    auto form = open(800, 600);
+    form->ChooseZoomPercent(50);
+    form->PageArea()->grab(); // paints
+    EXPECT_GE(form->LivePages(), 1);
+    EXPECT_LE(form->LivePages(), 6);
+    EXPECT_NE(form->Pages()->Item(0).Unpacked, nullptr);
+
+    form->GoToPage(250);
+    form->PageArea()->grab();
+    EXPECT_LE(form->LivePages(), 6);
+    EXPECT_EQ(form->Pages()->Item(0).Unpacked, nullptr);
+    EXPECT_NE(form->Pages()->Item(249).Unpacked, nullptr);
+}
+
+TEST_F(PreviewWindow, ButtonsFollowTheReportSettings)
+{
+    addNumberedPages(1);
+    report.PreviewButtons = pbZoom | pbLoad | pbSave | pbPrint | pbFind | pbHelp | pbExit;
+    auto form = open();
+    EXPECT_TRUE(form->Button(TnqPreviewButtonId::Print)->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->Button(TnqPreviewButtonId::Print)->isEnabled());
+    EXPECT_FALSE(form->Button(TnqPreviewButtonId::PageSetup)->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->Button(TnqPreviewButtonId::Close)->isVisibleTo(form.get()));
+
+    report.PreviewButtons = pbFind;
+    report.ModifyPrepared = false;
+    form->ApplyReportSettings();
+    EXPECT_FALSE(form->Button(TnqPreviewButtonId::Zoom)->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->Button(TnqPreviewButtonId::Open)->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->MenuAction(TnqPreviewMenuItem::DeletePage)->isVisible());
+
+    // Without printers, printing is not offered.
+    platform::Services services = platform::installedServices();
+    services.printers = nullptr;
+    platform::installServices(services);
+    report.PreviewButtons = pbPrint;
+    form->ApplyReportSettings();
+    EXPECT_FALSE(form->Button(TnqPreviewButtonId::Print)->isEnabled());
+}
+
+TEST_F(PreviewWindow, PlacementIsKeptInTheSettings)
+{
+    addNumberedPages(1);
+    report.ModalPreview = false;
+    settings.writeBool("Form\\TnqPreviewForm", "Maximized", false);
+    settings.writeInt("Form\\TnqPreviewForm", "Width", 700);
+    settings.writeInt("Form\\TnqPreviewForm", "Height", 500);
+    auto form = std::make_unique<TnqPreviewForm>();
+    form->ShowWindow(report);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->width(), 700);
+    form->resize(640, 480);
+    form->ClosePreview();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(settings.readInt("Form\\TnqPreviewForm", "Width", 0), 640);
+    EXPECT_EQ(settings.readInt("Form\\TnqPreviewForm", "Height", 0), 480);
+    EXPECT_FALSE(settings.readBool("Form\\TnqPreviewForm", "Maximized", true));
+
+    // The window gives the pages back to nobody: they go with it.
+    form.reset();
+    EXPECT_EQ(report.PreparedPages->Count(), 0);
+}
+
+TEST_F(PreviewWindow, EmbeddedPreviewTellsThePage)
+{
+    addNumberedPages(3);
+    QWidget host;
+    TnqPreview preview(&host);
+    std::vector<int> pages;
+    preview.OnPageChanged = [&](TnqPreview&, int pageNo) { pages.push_back(pageNo); };
+    report.Preview = &preview;
+    host.resize(700, 500);
+    host.show();
+    ShowBuiltPages(report);
+    preview.Window().GoToPage(3);
+    EXPECT_EQ(preview.CurrentPage(), 3);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(pages.back(), 3);
+    EXPECT_FALSE(preview.Window().Button(TnqPreviewButtonId::Close)->isVisibleTo(&preview.Window()));
+    preview.Disconnect();
+    EXPECT_EQ(report.PreparedPages->Count(), 3);
+    report.Preview = nullptr;
+}
+
+TEST_F(PreviewWindow, ProgressCancelStopsTheReport)
+{
+    TnqProgressForm progress;
+    bool sawStop = false;
+    const bool ok = progress.Run(report, [&] {
+        progress.SetFirstLine("\xD5\xFD\xD4\xDA");
+        for (QPushButton* b : progress.Window()->findChildren<QPushButton*>())
+            b->click();
+        progress.ProcessEvents();
+        sawStop = report.Stopped;
+        progress.Close(!report.Stopped);
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(sawStop);
+}
+
+TEST_F(PreviewWindow, PrintDialogGoesBackToItsPrinterWhenCancelled)
+{
+    system.add("Second").paperList = {{9, "A4"}};
+    nq::startPrinterModel(&system);
+    TnqPrintForm dialog(3, false);
+    EXPECT_EQ(dialog.CopiesText(), "3");
+    EXPECT_FALSE(dialog.Collate());
+    ASSERT_EQ(dialog.Printers()->count(), 2); // without the virtual printer
+    dialog.Printers()->setCurrentIndex(1);
+    EXPECT_EQ(printerModel().PrinterIndex, 1);
+    QTest::keyClicks(dialog.PagesBox(), "2-");
+    EXPECT_EQ(dialog.RangeKind(), TnqPageRangeKind::Pages);
+    dialog.reject();
+    EXPECT_EQ(printerModel().PrinterIndex, 0);
+}
+
+TEST_F(PreviewWindow, Screenshot)
+{
+    // NQ_PREVIEW_SCREENSHOT=out.png [NQ_PREVIEW_NQP=report.nqp]: a look at the window.
+    const char* out = std::getenv("NQ_PREVIEW_SCREENSHOT");
+    if (!out)
+        GTEST_SKIP() << "no screenshot asked for";
+    if (const char* nqp = std::getenv("NQ_PREVIEW_NQP"))
+        LoadPrepared(report, nqp);
+    else
+        addNumberedPages(6);
+    TnqPreviewForm form;
+    form.ConnectReport(report);
+    form.ApplyReportSettings();
+    form.resize(1200, 860);
+    form.show();
+    QTest::qWait(100);
+    form.ResetView(true);
+    if (const char* search = std::getenv("NQ_PREVIEW_FIND"))
+        form.StartSearch(search, false, false);
+    QTest::qWait(100);
+    EXPECT_TRUE(form.grab().save(out));
+}
