@@ -6,6 +6,8 @@
 #include "engine/output/show_report.h"
 #include "output_fixture.h"
 #include "platform/memory_printer.h"
+#include "platform/measuring_canvas.h"
+#include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_fonts.h"
 
 #include <QAction>
@@ -350,10 +352,49 @@ TEST_F(PreviewWindow, Screenshot)
     const char* out = std::getenv("NQ_PREVIEW_SCREENSHOT");
     if (!out)
         GTEST_SKIP() << "no screenshot asked for";
-    if (const char* nqp = std::getenv("NQ_PREVIEW_NQP"))
+    auto measuring = platform::QtCanvas::createMeasuring();
+    platform::Canvas* previous = platform::installMeasuringCanvas(measuring.get());
+    if (const char* nqp = std::getenv("NQ_PREVIEW_NQP")) {
         LoadPrepared(report, nqp);
-    else
-        addNumberedPages(6);
+    } else {
+        // Transfer notes: a title, a header and a framed table of eight rows.
+        const std::string song = "\xCB\xCE\xCC\xE5"; // 宋体
+        for (int n = 1; n <= 6; ++n) {
+            TnqPage source(9, 0, 0, -1, poPortrait);
+            TnqPreparedPage& page = store().Add(source);
+            const auto text = [&](const std::string& s, int x, int y, int w, int h, int size,
+                                  int style, uint16_t frame, uint32_t align) {
+                TnqMemoView memo;
+                memo.Left = x;
+                memo.Top = y;
+                memo.Width = w;
+                memo.Height = h;
+                memo.FrameTyp = frame;
+                memo.Font = {song, size, style, 0, 134};
+                memo.Alignment = align | nqtaMiddle;
+                memo.Memo = {s};
+                writePrintingRecord(memo, page.ObjectStream);
+            };
+            text("\xB5\xF7\xB2\xA6\xB5\xA5", 60, 50, 640, 40, 20, 2, nqftNone, nqtaCenter); // 调拨单
+            text("No. 2026-" + std::to_string(1000 + n), 520, 95, 180, 20, 10, 0, nqftNone, nqtaRight);
+            const int frame = nqftLeft | nqftTop | nqftRight | nqftBottom;
+            const int widths[] = {60, 300, 80, 100, 100};
+            int y = 120;
+            for (int row = 0; row <= 8; ++row) {
+                int x = 60;
+                for (int col = 0; col < 5; ++col) {
+                    std::string cell = row == 0 ? std::string("Column ") + char('A' + col)
+                                                : "Item " + std::to_string((n - 1) * 8 + row) +
+                                                      "." + std::to_string(col);
+                    text(cell, x, y, widths[col], 24, 10, row == 0 ? 2 : 0, uint16_t(frame),
+                         col >= 2 ? nqtaRight : nqtaLeft);
+                    x += widths[col];
+                }
+                y += 24;
+            }
+            text("Page " + std::to_string(n) + " / 6", 60, 1000, 640, 20, 9, 0, nqftNone, nqtaCenter);
+        }
+    }
     TnqPreviewForm form;
     form.ConnectReport(report);
     form.ApplyReportSettings();
@@ -361,8 +402,12 @@ TEST_F(PreviewWindow, Screenshot)
     form.show();
     QTest::qWait(100);
     form.ResetView(true);
+    if (const char* zoom = std::getenv("NQ_PREVIEW_ZOOM"))
+        form.ChooseZoomPercent(std::atoi(zoom));
     if (const char* search = std::getenv("NQ_PREVIEW_FIND"))
         form.StartSearch(search, false, false);
     QTest::qWait(100);
     EXPECT_TRUE(form.grab().save(out));
+    form.DisconnectReport();
+    platform::installMeasuringCanvas(previous);
 }

@@ -137,6 +137,41 @@ TEST_F(PrintCommand, RefusesWhatItCannotPrint)
     EXPECT_FALSE(fs::exists(pdf));
 }
 
+TEST_F(PrintCommand, APaperChangeGoesOnInTheSamePdfFile)
+{
+    nq::TnqReport report;
+    nq::TnqEMFPages& pages = nq::preparedPages(report);
+    for (int n = 1; n <= 4; ++n) {
+        nq::TnqPage source(9, 0, 0, -1, n == 3 ? nq::poLandscape : nq::poPortrait);
+        nq::TnqPreparedPage& page = pages.Add(source);
+        nq::TnqMemoView memo;
+        memo.Left = 60;
+        memo.Top = 60;
+        memo.Width = 300;
+        memo.Height = 20;
+        memo.Memo = {"Sheet " + std::to_string(n)};
+        nq::writePrintingRecord(memo, page.ObjectStream);
+    }
+    const fs::path mixed = dir / "mixed.nqp";
+    nq::SavePrepared(report, mixed.string());
+    nq::stopPrinterModel();
+
+    const fs::path pdf = dir / "mixed.pdf";
+    ASSERT_EQ(nqreport::runPrint({mixed.string(), "--pdf", pdf.string()}), 0);
+    ASSERT_EQ(pdfPages(pdf), 4);
+    const std::string sizes = run("pdfinfo -f 1 -l 4 '" + pdf.string() + "'");
+    for (int n = 1; n <= 4; ++n) {
+        const std::string key = "Page    " + std::to_string(n) + " size: ";
+        const size_t at = sizes.find(key);
+        ASSERT_NE(at, std::string::npos) << sizes;
+        const double width = std::stod(sizes.substr(at + key.size()));
+        EXPECT_NEAR(width, n == 3 ? 841.9 : 595.3, 1.0) << "page " << n;
+        const std::string page = run("pdftotext -f " + std::to_string(n) + " -l " +
+                                     std::to_string(n) + " '" + pdf.string() + "' -");
+        EXPECT_NE(page.find("Sheet " + std::to_string(n)), std::string::npos) << page;
+    }
+}
+
 TEST(PrintersCommand, ListsTheVirtualPrinterLast)
 {
     ASSERT_EQ(nqreport::runPrinters({"extra"}), 2);
