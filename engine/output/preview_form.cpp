@@ -587,7 +587,8 @@ bool TnqPreviewForm::eventFilter(QObject* watched, QEvent* event)
                       widget == w_->panel;
     // Keys go to the dialogs and menus the preview opens, not to the preview.
     const QWidget* modal = QApplication::activeModalWidget();
-    if (!ours || QApplication::activePopupWidget() || (modal && modal != this))
+    const bool otherModal = modal && modal != this && !modal->isAncestorOf(w_->panel);
+    if (!ours || QApplication::activePopupWidget() || otherModal)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     return handleKey(key->key(), key->modifiers());
