@@ -264,7 +264,9 @@ void TnqRunBand::DrawBody()
         if (Height < h)
             StretchObjects(h);
         UsedHeight = h;
-        if (!Breaked && !brokeInDraw_)
+        // Page footers and overlays never break the page: a page footer that did would
+        // print the page footers again, without end.
+        if (!Breaked && !brokeInDraw_ && !isStatic)
             CheckPageBreak(Top, h, false);
         Top = state.CurY;
         if (!Breaked) {
@@ -311,8 +313,18 @@ bool TnqRunBand::CheckPageBreak(int32_t y, int32_t height, bool testOnly)
         return false;
     if (engineState().CurBottomY >= y + height + Run.columnFooterHeight())
         return false;
-    if (!testOnly)
+    if (testOnly || breaking_)
+        return true;
+    // A band that does not fit even on the page its own break starts (a page header
+    // taller than the page) prints there instead of breaking again without end.
+    breaking_ = true;
+    try {
         Run.NewColumn(this);
+    } catch (...) {
+        breaking_ = false;
+        throw;
+    }
+    breaking_ = false;
     return true;
 }
 

@@ -115,6 +115,7 @@ private:
     std::unique_ptr<TnqDataset> ownedCrossDataSet_;
     std::vector<int32_t> keptHeights_; // object heights while stretched or measured
     bool brokeInDraw_ = false;         // this print already moved to a new column or page
+    bool breaking_ = false;            // the band's own page break is under way
 };
 
 inline TnqRunBand* runBand(TnqBand* band)

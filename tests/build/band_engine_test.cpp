@@ -453,3 +453,23 @@ TEST_F(BandEngine, AnObjectNamingABinaryFieldPrintsTheFieldsContent)
     EXPECT_EQ(sink.sequence(true),
               (std::vector<std::string>{"Photo:BM-first", "NotBinary:", "Photo:", "NotBinary:"}));
 }
+
+TEST_F(BandEngine, AnInvisibleBandPrintsItsChildOnlyWhenAskedTo)
+{
+    for (uint16_t flags : {uint16_t(0), flBandPrintChildIfInvisible}) {
+        SCOPED_TRACE(flags);
+        report->Clear();
+        sink.Clear();
+        TnqPage& page = addPage();
+        TnqBandView& title = addBand(page, btReportTitle, "Title", 0, 30);
+        title.Flags |= flags;
+        title.ChildBand = "Child";
+        setScript(title, "Visible := False");
+        addText(page, "TitleText", 0, 0, 100, 20, "title");
+        addBand(page, btChild, "Child", 50, 30);
+        addText(page, "ChildText", 0, 50, 100, 20, "child");
+        build();
+        EXPECT_EQ(sink.sequence(),
+                  flags ? std::vector<std::string>{"ChildText"} : std::vector<std::string>{});
+    }
+}

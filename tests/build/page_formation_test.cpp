@@ -162,3 +162,48 @@ TEST_F(PageFormation, AnEmptyMasterStillFormsOnePageWithoutMasterHeaderOrFooter)
     EXPECT_EQ(sink.named("HeaderText").front().top, 30);
     EXPECT_EQ(sink.named("FooterText").front().top, 1071 - 30);
 }
+
+TEST_F(PageFormation, ATitleThatOverflowsLeavesTheHeadersToTheNewPage)
+{
+    TnqPage& page = addPage();
+    addBand(page, btPageHeader, "PH", 0, 30);
+    addText(page, "Header", 0, 0, 100, 20, "header");
+    addBand(page, btColumnHeader, "CH", 40, 30);
+    addText(page, "ColHead", 0, 40, 100, 20, "columns");
+    addBand(page, btReportTitle, "Title", 100, 1100);
+    addText(page, "TitleText", 0, 100, 100, 20, "title");
+    build();
+    EXPECT_EQ(sink.pages, 2);
+    // The title does not fit below nothing on the first page: it breaks once, and the
+    // new page brings its page and column headers; the first page shows neither.
+    EXPECT_EQ(sink.sequence(), (std::vector<std::string>{"Header", "ColHead", "TitleText"}));
+    for (const Printed& p : sink.objects)
+        EXPECT_EQ(p.page, 1) << p.name;
+    EXPECT_EQ(sink.named("TitleText").front().top, 60);
+}
+
+TEST_F(PageFormation, AStretchedPageFooterFollowsTheLastBandInsteadOfTheBottom)
+{
+    addTable("nqRows", numbered(3));
+    TnqPage& page = addPage();
+    addBand(page, btMasterData, "MD", 0, 100, "nqRows");
+    addBand(page, btPageFooter, "PF", 900, 40).Flags |= flBandStretched;
+    addText(page, "Foot", 0, 900, 100, 20, "foot");
+    build();
+    ASSERT_EQ(sink.named("Foot").size(), 1u);
+    EXPECT_EQ(sink.named("Foot").front().top, 300);
+}
+
+TEST_F(PageFormation, APageHeaderTallerThanThePageDoesNotBreakWithoutEnd)
+{
+    addTable("nqRows", numbered(2));
+    TnqPage& page = addPage();
+    addBand(page, btPageHeader, "PH", 0, 1100);
+    addText(page, "Header", 0, 0, 100, 20, "header");
+    addBand(page, btMasterData, "MD", 1200, 100, "nqRows");
+    addText(page, "Row", 0, 1200, 100, 20, "[N]");
+    build();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(sink.named("Row").size(), 2u);
+    EXPECT_LE(sink.pages, 6);
+}
