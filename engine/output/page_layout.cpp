@@ -8,7 +8,10 @@
 namespace nq {
 namespace {
 
-int roundToInt(double v) { return int(std::nearbyint(v)); }
+int roundToInt(double v)
+{
+    return int(std::nearbyint(v));
+}
 
 // Far below any real view: a page area a few pixels across still gets a positive zoom.
 constexpr double kSmallestZoom = 0.01;
@@ -63,8 +66,8 @@ int PagesPerRow(const std::vector<TnqSheetSize>& sheets, double zoom, TnqPreview
     return std::max(most, 1);
 }
 
-TnqPageLayout LayoutPages(const std::vector<TnqSheetSize>& sheets, double zoom,
-                          TnqPreviewZoom mode, int viewWidth, int viewHeight)
+TnqPageLayout LayoutPages(const std::vector<TnqSheetSize>& sheets, double zoom, TnqPreviewZoom mode,
+                          int viewWidth, int viewHeight)
 {
     TnqPageLayout layout;
     layout.Zoom = zoom;

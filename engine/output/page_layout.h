@@ -39,8 +39,8 @@ int PagesPerRow(const std::vector<TnqSheetSize>& sheets, double zoom, TnqPreview
                 int viewWidth);
 
 // Lays out all pages in rows: a lone page per row narrower than the view is centred.
-TnqPageLayout LayoutPages(const std::vector<TnqSheetSize>& sheets, double zoom,
-                          TnqPreviewZoom mode, int viewWidth, int viewHeight);
+TnqPageLayout LayoutPages(const std::vector<TnqSheetSize>& sheets, double zoom, TnqPreviewZoom mode,
+                          int viewWidth, int viewHeight);
 
 // Where a page is drawn inside its screen rectangle: the whole rectangle for a page
 // placed 1:1 on its sheet; for a page stretched into its margins, the printable area

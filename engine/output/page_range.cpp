@@ -84,8 +84,8 @@ bool PassesParity(int pageNo, int parity)
     return true;
 }
 
-bool ForEachPrintedPage(int pageCount, const TnqPageSelection& selection, int copies,
-                        bool collate, int parity, const std::function<bool(int index)>& print)
+bool ForEachPrintedPage(int pageCount, const TnqPageSelection& selection, int copies, bool collate,
+                        int parity, const std::function<bool(int index)>& print)
 {
     copies = std::max(copies, 1);
     std::vector<int> chosen;

@@ -35,8 +35,8 @@ private:
 // it answers false. Pages always print in ascending order; collated copies repeat the
 // whole set, uncollated ones repeat each page before the next. Copies below 1 count as
 // 1. Returns false when `print` stopped the run.
-bool ForEachPrintedPage(int pageCount, const TnqPageSelection& selection, int copies,
-                        bool collate, int parity, const std::function<bool(int index)>& print);
+bool ForEachPrintedPage(int pageCount, const TnqPageSelection& selection, int copies, bool collate,
+                        int parity, const std::function<bool(int index)>& print);
 // The whole sequence at once.
 std::vector<int> PrintOrder(int pageCount, const TnqPageSelection& selection, int copies,
                             bool collate, int parity);

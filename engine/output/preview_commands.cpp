@@ -27,7 +27,6 @@
 #include <QPrinter>
 #include <QToolButton>
 #include <QWidget>
-
 #include <exception>
 #include <filesystem>
 
@@ -40,7 +39,10 @@ void showError(const std::exception& e)
                               platform::MessageButtons::Ok);
 }
 
-std::string preparedFileFilter() { return text(TextId::PreparedFileFilter) + " (*.nqp)|*.nqp"; }
+std::string preparedFileFilter()
+{
+    return text(TextId::PreparedFileFilter) + " (*.nqp)|*.nqp";
+}
 
 } // namespace
 
@@ -267,8 +269,8 @@ void TnqPreviewForm::AddPage()
         // A report read from a file has no template page: the new page takes the
         // paper of the page it is put before.
         const TnqPreparedPage& current = pages_->Item(index);
-        TnqPage source(current.PaperCode, current.PaperWidth, current.PaperHeight,
-                       current.PaperBin, current.Orientation);
+        TnqPage source(current.PaperCode, current.PaperWidth, current.PaperHeight, current.PaperBin,
+                       current.Orientation);
         source.Margins = current.Margins;
         source.MarginsUsed = current.MarginsUsed;
         pages_->Insert(index, source);
@@ -281,9 +283,9 @@ void TnqPreviewForm::DeletePage()
 {
     if (!report_ || !canEditPages() || !pages_ || pages_->Count() <= 1)
         return;
-    const platform::MessageResult answer = platform::ui().messageBox(
-        text(TextId::DeletePageQuestion), text(TextId::Ok), platform::MessageIcon::Question,
-        platform::MessageButtons::YesNo);
+    const platform::MessageResult answer =
+        platform::ui().messageBox(text(TextId::DeletePageQuestion), text(TextId::Ok),
+                                  platform::MessageIcon::Question, platform::MessageButtons::YesNo);
     if (answer != platform::MessageResult::Yes)
         return;
     pages_->Delete(state_.CurrentPage - 1);

@@ -28,16 +28,21 @@
 #include <QVBoxLayout>
 #include <QWhatsThis>
 #include <QWheelEvent>
-
 #include <array>
 #include <map>
 
 namespace nq {
 namespace {
 
-QString qtext(TextId id) { return platform::toQString(text(id)); }
+QString qtext(TextId id)
+{
+    return platform::toQString(text(id));
+}
 
-TnqPreparedPageEditor& pageEditor() { return preparedPageEditorHook(); }
+TnqPreparedPageEditor& pageEditor()
+{
+    return preparedPageEditorHook();
+}
 
 const char* const kPlacementSection = "Form\\TnqPreviewForm";
 
@@ -108,7 +113,10 @@ TnqPreparedPageEditor& preparedPageEditorHook()
     return editor;
 }
 
-void SetPreparedPageEditor(TnqPreparedPageEditor editor) { pageEditor() = std::move(editor); }
+void SetPreparedPageEditor(TnqPreparedPageEditor editor)
+{
+    pageEditor() = std::move(editor);
+}
 
 struct TnqPreviewForm::Widgets {
     QWidget* toolbar = nullptr;
@@ -190,19 +198,26 @@ void TnqPreviewForm::buildWidgets()
     bar->addStretch();
 
     connect(zoom, &QToolButton::clicked, this, [this] { ShowZoomMenu(); });
-    connect(w_->buttons[Id::Zoom100], &QToolButton::clicked, this, [this] { ChooseZoomMode(pzDefault); });
-    connect(w_->buttons[Id::OnePage], &QToolButton::clicked, this, [this] { ChooseZoomMode(pzOnePage); });
-    connect(w_->buttons[Id::PageWidth], &QToolButton::clicked, this, [this] { ChooseZoomMode(pzPageWidth); });
+    connect(w_->buttons[Id::Zoom100], &QToolButton::clicked, this,
+            [this] { ChooseZoomMode(pzDefault); });
+    connect(w_->buttons[Id::OnePage], &QToolButton::clicked, this,
+            [this] { ChooseZoomMode(pzOnePage); });
+    connect(w_->buttons[Id::PageWidth], &QToolButton::clicked, this,
+            [this] { ChooseZoomMode(pzPageWidth); });
     connect(w_->buttons[Id::First], &QToolButton::clicked, this, [this] { GoToPage(1); });
-    connect(w_->buttons[Id::Prior], &QToolButton::clicked, this, [this] { GoToPage(state_.CurrentPage - 1); });
-    connect(w_->buttons[Id::Next], &QToolButton::clicked, this, [this] { GoToPage(state_.CurrentPage + 1); });
-    connect(w_->buttons[Id::Last], &QToolButton::clicked, this, [this] { GoToPage(state_.PageCount()); });
+    connect(w_->buttons[Id::Prior], &QToolButton::clicked, this,
+            [this] { GoToPage(state_.CurrentPage - 1); });
+    connect(w_->buttons[Id::Next], &QToolButton::clicked, this,
+            [this] { GoToPage(state_.CurrentPage + 1); });
+    connect(w_->buttons[Id::Last], &QToolButton::clicked, this,
+            [this] { GoToPage(state_.PageCount()); });
     connect(w_->buttons[Id::Open], &QToolButton::clicked, this, [this] { LoadFile(); });
     connect(w_->buttons[Id::Save], &QToolButton::clicked, this, [this] { SaveFile(); });
     connect(w_->buttons[Id::Print], &QToolButton::clicked, this, [this] { PrintReport(); });
     connect(w_->buttons[Id::PageSetup], &QToolButton::clicked, this, [this] { PageSetup(); });
     connect(w_->buttons[Id::Find], &QToolButton::clicked, this, [this] { FindText(); });
-    connect(w_->buttons[Id::Help], &QToolButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    connect(w_->buttons[Id::Help], &QToolButton::clicked, this,
+            [] { QWhatsThis::enterWhatsThisMode(); });
     connect(w_->buttons[Id::Close], &QToolButton::clicked, this, [this] { ClosePreview(); });
 
     // The page area with its bars, the small paging buttons and the page label.
@@ -229,8 +244,10 @@ void TnqPreviewForm::buildWidgets()
     };
     w_->smallPrior = smallButton(Qt::UpArrow, TextId::HintPriorPage);
     w_->smallNext = smallButton(Qt::DownArrow, TextId::HintNextPage);
-    connect(w_->smallPrior, &QToolButton::clicked, this, [this] { GoToPage(state_.CurrentPage - 1); });
-    connect(w_->smallNext, &QToolButton::clicked, this, [this] { GoToPage(state_.CurrentPage + 1); });
+    connect(w_->smallPrior, &QToolButton::clicked, this,
+            [this] { GoToPage(state_.CurrentPage - 1); });
+    connect(w_->smallNext, &QToolButton::clicked, this,
+            [this] { GoToPage(state_.CurrentPage + 1); });
     w_->label = new QLabel;
     w_->label->setMinimumWidth(90);
     w_->label->setWhatsThis("206: " + qtext(TextId::HelpTopicPageLabel));
@@ -268,10 +285,9 @@ void TnqPreviewForm::buildWidgets()
         connect(a, &QAction::triggered, this, [this, percent] { ChooseZoomPercent(percent); });
         w_->items[item++] = a;
     }
-    const std::pair<TextId, TnqPreviewZoom> fitting[] = {
-        {TextId::MenuPageWidth, pzPageWidth},
-        {TextId::MenuOnePage, pzOnePage},
-        {TextId::MenuTwoPages, pzTwoPages}};
+    const std::pair<TextId, TnqPreviewZoom> fitting[] = {{TextId::MenuPageWidth, pzPageWidth},
+                                                         {TextId::MenuOnePage, pzOnePage},
+                                                         {TextId::MenuTwoPages, pzTwoPages}};
     for (auto [caption, mode] : fitting) {
         QAction* a = w_->menu->addAction(qtext(caption));
         connect(a, &QAction::triggered, this, [this, mode = mode] { ChooseZoomMode(mode); });
@@ -282,29 +298,62 @@ void TnqPreviewForm::buildWidgets()
         group->addAction(w_->items[i]);
     }
     w_->pageItemsSeparator = w_->menu->addSeparator();
-    w_->items[item++] = w_->menu->addAction(qtext(TextId::MenuEditPage), this, [this] { EditPage(); });
-    w_->items[item++] = w_->menu->addAction(qtext(TextId::MenuAddPage), this, [this] { AddPage(); });
-    w_->items[item++] = w_->menu->addAction(qtext(TextId::MenuDeletePage), this, [this] { DeletePage(); });
+    w_->items[item++] =
+        w_->menu->addAction(qtext(TextId::MenuEditPage), this, [this] { EditPage(); });
+    w_->items[item++] =
+        w_->menu->addAction(qtext(TextId::MenuAddPage), this, [this] { AddPage(); });
+    w_->items[item++] =
+        w_->menu->addAction(qtext(TextId::MenuDeletePage), this, [this] { DeletePage(); });
 
     UpdatePageLabel();
 }
 
-QWidget* TnqPreviewForm::Panel() const { return w_->panel; }
-QWidget* TnqPreviewForm::Toolbar() const { return w_->toolbar; }
-QToolButton* TnqPreviewForm::Button(TnqPreviewButtonId id) const { return w_->buttons.at(id); }
-QAction* TnqPreviewForm::MenuAction(TnqPreviewMenuItem item) const { return w_->items[size_t(item)]; }
-QMenu* TnqPreviewForm::PopupMenu() const { return w_->menu; }
-QLabel* TnqPreviewForm::PageLabel() const { return w_->label; }
-QWidget* TnqPreviewForm::PageArea() const { return w_->area; }
-QScrollBar* TnqPreviewForm::VerticalBar() const { return w_->vbar; }
-QScrollBar* TnqPreviewForm::HorizontalBar() const { return w_->hbar; }
+QWidget* TnqPreviewForm::Panel() const
+{
+    return w_->panel;
+}
+QWidget* TnqPreviewForm::Toolbar() const
+{
+    return w_->toolbar;
+}
+QToolButton* TnqPreviewForm::Button(TnqPreviewButtonId id) const
+{
+    return w_->buttons.at(id);
+}
+QAction* TnqPreviewForm::MenuAction(TnqPreviewMenuItem item) const
+{
+    return w_->items[size_t(item)];
+}
+QMenu* TnqPreviewForm::PopupMenu() const
+{
+    return w_->menu;
+}
+QLabel* TnqPreviewForm::PageLabel() const
+{
+    return w_->label;
+}
+QWidget* TnqPreviewForm::PageArea() const
+{
+    return w_->area;
+}
+QScrollBar* TnqPreviewForm::VerticalBar() const
+{
+    return w_->vbar;
+}
+QScrollBar* TnqPreviewForm::HorizontalBar() const
+{
+    return w_->hbar;
+}
 
 void TnqPreviewForm::SetPageChanged(std::function<void(int)> callback)
 {
     pageChanged_ = std::move(callback);
 }
 
-bool TnqPreviewForm::hasPages() const { return pages_ && pages_->Count() > 0; }
+bool TnqPreviewForm::hasPages() const
+{
+    return pages_ && pages_->Count() > 0;
+}
 
 int TnqPreviewForm::LivePages() const
 {
@@ -320,7 +369,10 @@ bool TnqPreviewForm::canPrint() const
     return printers && !printers->printerNames().empty();
 }
 
-bool TnqPreviewForm::canEditPages() const { return report_ && report_->ModifyPrepared; }
+bool TnqPreviewForm::canEditPages() const
+{
+    return report_ && report_->ModifyPrepared;
+}
 
 void TnqPreviewForm::ConnectReport(TnqReport& report)
 {
@@ -385,7 +437,8 @@ void TnqPreviewForm::showZoomState()
     w_->buttons[Id::OnePage]->setChecked(mode == pzOnePage);
     w_->buttons[Id::PageWidth]->setChecked(mode == pzPageWidth);
     for (size_t i = 0; i < std::size(kZoomPercentages); ++i)
-        w_->items[i]->setChecked(mode == pzDefault && state_.CheckedPercent() == kZoomPercentages[i]);
+        w_->items[i]->setChecked(mode == pzDefault &&
+                                 state_.CheckedPercent() == kZoomPercentages[i]);
     MenuAction(TnqPreviewMenuItem::PageWidth)->setChecked(mode == pzPageWidth);
     MenuAction(TnqPreviewMenuItem::OnePage)->setChecked(mode == pzOnePage);
     MenuAction(TnqPreviewMenuItem::TwoPages)->setChecked(mode == pzTwoPages);
@@ -601,7 +654,8 @@ void TnqPreviewForm::restorePlacement()
     const int x = settings.readInt(kPlacementSection, "XPosition", screen.x());
     const int y = settings.readInt(kPlacementSection, "YPosition", screen.y());
     const int width = settings.readInt(kPlacementSection, "Width", std::max(screen.width(), 640));
-    const int height = settings.readInt(kPlacementSection, "Height", std::max(screen.height(), 480));
+    const int height =
+        settings.readInt(kPlacementSection, "Height", std::max(screen.height(), 480));
     setGeometry(x, y, width, height);
     if (settings.readBool(kPlacementSection, "Maximized", true))
         setWindowState(windowState() | Qt::WindowMaximized);

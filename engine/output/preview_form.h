@@ -10,7 +10,6 @@
 
 #include <QDialog>
 #include <QPoint>
-
 #include <functional>
 #include <memory>
 #include <string>

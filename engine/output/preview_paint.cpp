@@ -11,14 +11,16 @@
 #include <QPalette>
 #include <QRegion>
 #include <QWidget>
-
 #include <cmath>
 #include <vector>
 
 namespace nq {
 namespace {
 
-QRect toQRect(const platform::Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
+QRect toQRect(const platform::Rect& r)
+{
+    return QRect(r.left, r.top, r.width(), r.height());
+}
 
 // Cursor numbers as object event handlers set them.
 Qt::CursorShape cursorShape(int cursor)

@@ -9,7 +9,10 @@
 namespace nq {
 namespace {
 
-int roundToInt(double v) { return int(std::nearbyint(v)); }
+int roundToInt(double v)
+{
+    return int(std::nearbyint(v));
+}
 
 // Pages further down than this are not drawn; a taller view draws down to its bottom.
 constexpr int kDrawDepth = 2000;
@@ -22,7 +25,10 @@ TnqLastZoom& lastZoom()
     return zoom;
 }
 
-int TnqPreviewState::PageCount() const { return Pages ? Pages->Count() : 0; }
+int TnqPreviewState::PageCount() const
+{
+    return Pages ? Pages->Count() : 0;
+}
 
 void TnqPreviewState::SetViewSize(int width, int height)
 {
@@ -115,7 +121,10 @@ void TnqPreviewState::ResetView(bool toStart)
     LayoutPages();
 }
 
-void TnqPreviewState::SetScrollX(int position) { scrollX_ = std::clamp(position, 0, scrollMaxX_); }
+void TnqPreviewState::SetScrollX(int position)
+{
+    scrollX_ = std::clamp(position, 0, scrollMaxX_);
+}
 
 bool TnqPreviewState::SetScrollY(int position, bool byUser)
 {

@@ -9,8 +9,7 @@
 
 namespace nq {
 
-TnqPreview::TnqPreview(QWidget* parent)
-    : QFrame(parent), form_(std::make_unique<TnqPreviewForm>())
+TnqPreview::TnqPreview(QWidget* parent) : QFrame(parent), form_(std::make_unique<TnqPreviewForm>())
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     auto* layout = new QVBoxLayout(this);
@@ -65,7 +64,10 @@ void TnqPreview::Disconnect()
         form_->DisconnectReport();
 }
 
-int TnqPreview::CurrentPage() const { return form_->State().CurrentPage; }
+int TnqPreview::CurrentPage() const
+{
+    return form_->State().CurrentPage;
+}
 
 bool TnqPreview::eventFilter(QObject* watched, QEvent* event)
 {

@@ -4,7 +4,6 @@
 // area, and its toolbar when ShowToolbar is set.
 
 #include <QFrame>
-
 #include <functional>
 #include <memory>
 

@@ -26,7 +26,10 @@
 namespace nq {
 namespace {
 
-QString qtext(TextId id) { return platform::toQString(text(id)); }
+QString qtext(TextId id)
+{
+    return platform::toQString(text(id));
+}
 
 QIcon printerIcon()
 {
@@ -35,11 +38,11 @@ QIcon printerIcon()
     QPainter p(&pixmap);
     p.setPen(QColor(60, 60, 60));
     p.setBrush(Qt::white);
-    p.drawRect(4, 1, 8, 5);              // paper going in
+    p.drawRect(4, 1, 8, 5); // paper going in
     p.setBrush(QColor(170, 170, 170));
-    p.drawRect(1, 6, 14, 6);             // the body
+    p.drawRect(1, 6, 14, 6); // the body
     p.setBrush(Qt::white);
-    p.drawRect(4, 10, 8, 5);             // paper coming out
+    p.drawRect(4, 10, 8, 5); // paper coming out
     p.setPen(QColor(0, 160, 0));
     p.drawPoint(13, 8);
     return QIcon(pixmap);
@@ -143,7 +146,8 @@ TnqPrintForm::TnqPrintForm(int defaultCopies, bool defaultCollate, QWidget* pare
 
     auto* parityLabel = new QLabel(qtext(TextId::ParityLabel));
     parity_ = new QComboBox;
-    parity_->addItems({qtext(TextId::ParityAll), qtext(TextId::ParityOdd), qtext(TextId::ParityEven)});
+    parity_->addItems(
+        {qtext(TextId::ParityAll), qtext(TextId::ParityOdd), qtext(TextId::ParityEven)});
     parityLabel->setBuddy(parity_);
     copiesGrid->addWidget(parityLabel, 2, 0);
     copiesGrid->addWidget(parity_, 2, 1, 1, 2);
@@ -183,7 +187,10 @@ void TnqPrintForm::showCollation()
     collation_->setPixmap(collationPicture(collate_->isChecked()));
 }
 
-int TnqPrintForm::PrinterIndex() const { return printers_->currentData().toInt(); }
+int TnqPrintForm::PrinterIndex() const
+{
+    return printers_->currentData().toInt();
+}
 
 TnqPageRangeKind TnqPrintForm::RangeKind() const
 {
@@ -192,13 +199,25 @@ TnqPageRangeKind TnqPrintForm::RangeKind() const
     return current_->isChecked() ? TnqPageRangeKind::CurrentPage : TnqPageRangeKind::All;
 }
 
-std::string TnqPrintForm::PageList() const { return platform::fromQString(pages_->text()); }
+std::string TnqPrintForm::PageList() const
+{
+    return platform::fromQString(pages_->text());
+}
 
-std::string TnqPrintForm::CopiesText() const { return platform::fromQString(copies_->text()); }
+std::string TnqPrintForm::CopiesText() const
+{
+    return platform::fromQString(copies_->text());
+}
 
-bool TnqPrintForm::Collate() const { return collate_->isChecked(); }
+bool TnqPrintForm::Collate() const
+{
+    return collate_->isChecked();
+}
 
-int TnqPrintForm::Parity() const { return parity_->currentIndex(); }
+int TnqPrintForm::Parity() const
+{
+    return parity_->currentIndex();
+}
 
 QRadioButton* TnqPrintForm::RangeButton(TnqPageRangeKind kind) const
 {

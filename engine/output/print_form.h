@@ -4,7 +4,6 @@
 // dialog closed other than with "确认" goes back to the printer it opened with.
 
 #include <QDialog>
-
 #include <string>
 
 class QButtonGroup;

@@ -201,8 +201,8 @@ bool ChangePrinter(TnqReport& report, int oldIndex, int newIndex)
     TnqPrinter& printer = printerModel();
     const auto applyTemplatePaper = [&] {
         for (const auto& page : report.Pages)
-            page->ChangePaper(page->PaperCode, page->PaperWidth, page->PaperHeight,
-                              page->PaperBin, page->Orientation);
+            page->ChangePaper(page->PaperCode, page->PaperWidth, page->PaperHeight, page->PaperBin,
+                              page->Orientation);
     };
     try {
         printer.SelectPrinter(newIndex);

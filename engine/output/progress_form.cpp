@@ -58,7 +58,10 @@ TnqProgressForm::TnqProgressForm(QWidget* parent) : dialog_(std::make_unique<Dia
 
 TnqProgressForm::~TnqProgressForm() = default;
 
-QWidget* TnqProgressForm::Window() const { return dialog_.get(); }
+QWidget* TnqProgressForm::Window() const
+{
+    return dialog_.get();
+}
 
 bool TnqProgressForm::Run(TnqReport& report, const std::function<void()>& start)
 {
@@ -93,6 +96,9 @@ void TnqProgressForm::SetSecondLine(const std::string& text)
     dialog_->second.setText(platform::toQString(text));
 }
 
-void TnqProgressForm::ProcessEvents() { QCoreApplication::processEvents(); }
+void TnqProgressForm::ProcessEvents()
+{
+    QCoreApplication::processEvents();
+}
 
 } // namespace nq

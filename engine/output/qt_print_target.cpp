@@ -12,7 +12,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
-
 #include <cmath>
 
 namespace nq {

@@ -48,9 +48,9 @@ private:
     std::unique_ptr<QPainter> painter_;
     std::unique_ptr<platform::QtCanvas> canvas_;
     std::string title_;
-    bool open_ = false;       // between BeginDoc and EndDoc or Abort
-    bool held_ = false;       // a PDF file kept open over a paper change
-    bool pageOwed_ = false;   // NewPage asked for a sheet not yet begun
+    bool open_ = false;     // between BeginDoc and EndDoc or Abort
+    bool held_ = false;     // a PDF file kept open over a paper change
+    bool pageOwed_ = false; // NewPage asked for a sheet not yet begun
     int sheets_ = 0;
 };
 

@@ -16,7 +16,10 @@
 namespace nq {
 namespace {
 
-QString qtext(TextId id) { return platform::toQString(text(id)); }
+QString qtext(TextId id)
+{
+    return platform::toQString(text(id));
+}
 
 } // namespace
 
@@ -66,10 +69,19 @@ void TnqPreviewSearchForm::showEvent(QShowEvent* event)
     text_->selectAll();
 }
 
-std::string TnqPreviewSearchForm::FindText() const { return platform::fromQString(text_->text()); }
+std::string TnqPreviewSearchForm::FindText() const
+{
+    return platform::fromQString(text_->text());
+}
 
-bool TnqPreviewSearchForm::CaseSensitive() const { return case_->isChecked(); }
+bool TnqPreviewSearchForm::CaseSensitive() const
+{
+    return case_->isChecked();
+}
 
-bool TnqPreviewSearchForm::FromCurrentPage() const { return fromCurrent_->isChecked(); }
+bool TnqPreviewSearchForm::FromCurrentPage() const
+{
+    return fromCurrent_->isChecked();
+}
 
 } // namespace nq

@@ -3,7 +3,6 @@
 // where the search begins. It starts empty every time.
 
 #include <QDialog>
-
 #include <string>
 
 class QCheckBox;

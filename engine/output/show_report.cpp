@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QWidget>
-
 #include <memory>
 
 namespace nq {

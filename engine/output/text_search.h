@@ -19,11 +19,11 @@ class TnqEMFPages;
 
 class TnqTextSearch {
 public:
-    std::string FindText;       // upper-cased when the search ignores case
+    std::string FindText; // upper-cased when the search ignores case
     bool CaseSensitive = false;
-    int SearchPage = 0;         // page (from 0) where the search goes on
-    int SearchSkip = 0;         // recorded operations of that page already passed
-    TnqRect FoundBounds;        // the last hit, in report units of its page's objects
+    int SearchPage = 0;  // page (from 0) where the search goes on
+    int SearchSkip = 0;  // recorded operations of that page already passed
+    TnqRect FoundBounds; // the last hit, in report units of its page's objects
     bool Found = false;
 
     // A new search from the dialog. From the first page, or from the current page (from

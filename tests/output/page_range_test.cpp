@@ -23,7 +23,8 @@ std::vector<int> selectedPages(const std::string& list, int count)
 std::vector<int> printed(int count, const std::string& list, int copies, bool collate, int parity)
 {
     std::vector<int> pages;
-    for (int index : PrintOrder(count, TnqPageSelection::Parse(list, count), copies, collate, parity))
+    for (int index :
+         PrintOrder(count, TnqPageSelection::Parse(list, count), copies, collate, parity))
         pages.push_back(index + 1);
     return pages;
 }
@@ -104,8 +105,8 @@ TEST(PrintOrder, CopiesCollationAndParity)
     };
     for (const Case& c : cases)
         EXPECT_EQ(printed(c.count, c.list, c.copies, c.collate, c.parity), c.pages)
-            << '"' << c.list << "\" copies " << c.copies << " collate " << c.collate
-            << " parity " << c.parity;
+            << '"' << c.list << "\" copies " << c.copies << " collate " << c.collate << " parity "
+            << c.parity;
 }
 
 TEST(PrintOrder, StopsWhenThePrinterSaysSo)

@@ -5,8 +5,8 @@
 #include "engine/output/progress_form.h"
 #include "engine/output/show_report.h"
 #include "output_fixture.h"
-#include "platform/memory_printer.h"
 #include "platform/measuring_canvas.h"
+#include "platform/memory_printer.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_fonts.h"
 
@@ -21,7 +21,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
-
 #include <filesystem>
 
 using namespace nq;
@@ -308,7 +307,8 @@ TEST_F(PreviewWindow, EmbeddedPreviewTellsThePage)
     EXPECT_EQ(preview.CurrentPage(), 3);
     ASSERT_FALSE(pages.empty());
     EXPECT_EQ(pages.back(), 3);
-    EXPECT_FALSE(preview.Window().Button(TnqPreviewButtonId::Close)->isVisibleTo(&preview.Window()));
+    EXPECT_FALSE(
+        preview.Window().Button(TnqPreviewButtonId::Close)->isVisibleTo(&preview.Window()));
     preview.Disconnect();
     EXPECT_EQ(report.PreparedPages->Count(), 3);
     report.Preview = nullptr;
@@ -375,8 +375,10 @@ TEST_F(PreviewWindow, Screenshot)
                 memo.Memo = {s};
                 writePrintingRecord(memo, page.ObjectStream);
             };
-            text("\xB5\xF7\xB2\xA6\xB5\xA5", 60, 50, 640, 40, 20, 2, nqftNone, nqtaCenter); // 调拨单
-            text("No. 2026-" + std::to_string(1000 + n), 520, 95, 180, 20, 10, 0, nqftNone, nqtaRight);
+            text("\xB5\xF7\xB2\xA6\xB5\xA5", 60, 50, 640, 40, 20, 2, nqftNone,
+                 nqtaCenter); // 调拨单
+            text("No. 2026-" + std::to_string(1000 + n), 520, 95, 180, 20, 10, 0, nqftNone,
+                 nqtaRight);
             const int frame = nqftLeft | nqftTop | nqftRight | nqftBottom;
             const int widths[] = {60, 300, 80, 100, 100};
             int y = 120;
@@ -392,7 +394,8 @@ TEST_F(PreviewWindow, Screenshot)
                 }
                 y += 24;
             }
-            text("Page " + std::to_string(n) + " / 6", 60, 1000, 640, 20, 9, 0, nqftNone, nqtaCenter);
+            text("Page " + std::to_string(n) + " / 6", 60, 1000, 640, 20, 9, 0, nqftNone,
+                 nqtaCenter);
         }
     }
     TnqPreviewForm form;

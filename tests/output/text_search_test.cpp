@@ -70,9 +70,12 @@ TEST(TextSearchScan, TwoHitsInOneOutputCountOnce)
 TEST(TextSearchScan, IgnoresCaseOfDoubleByteTextSafely)
 {
     // "合计a": the trail byte of a double-byte character is no letter to fold.
-    const platform::Recording recording = recordingOf({"\xBA\xCF\xBC\xC6" "a"});
+    const platform::Recording recording = recordingOf({"\xBA\xCF\xBC\xC6"
+                                                       "a"});
     TnqTextSearch search;
-    search.Start("\xBA\xCF\xBC\xC6" "A", false, false, 1);
+    search.Start("\xBA\xCF\xBC\xC6"
+                 "A",
+                 false, false, 1);
     EXPECT_TRUE(search.Scan(recording));
 }
 

@@ -8,10 +8,9 @@
 #include "engine/printer/printer_model.h"
 #include "tools/nqreport/print_commands.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 
@@ -130,7 +129,8 @@ TEST_F(PrintCommand, RefusesWhatItCannotPrint)
 {
     EXPECT_EQ(nqreport::runPrint({}), 2);
     EXPECT_EQ(nqreport::runPrint({nqp.string(), "--copies", "two"}), 2);
-    EXPECT_THROW(nqreport::runPrint({nqp.string(), "--printer", "No Such Printer"}), std::exception);
+    EXPECT_THROW(nqreport::runPrint({nqp.string(), "--printer", "No Such Printer"}),
+                 std::exception);
     const fs::path pdf = dir / "bad.pdf";
     EXPECT_THROW(nqreport::runPrint({nqp.string(), "--pdf", pdf.string(), "--pages", "1,,3"}),
                  std::exception);
@@ -189,7 +189,8 @@ TEST(PrintersCommand, ListsTheVirtualPrinterLast)
     for (std::string line; std::getline(lines, line);)
         names.push_back(line);
     ASSERT_GE(names.size(), 2u);
-    EXPECT_EQ(names.back(), "  \xE8\x99\x9A\xE6\x8B\x9F\xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA"); // 虚拟打印机
+    EXPECT_EQ(names.back(),
+              "  \xE8\x99\x9A\xE6\x8B\x9F\xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA"); // 虚拟打印机
     EXPECT_EQ(names[names.size() - 2].substr(2),
               "\xE6\x89\x93\xE5\x8D\xB0\xE5\x88\xB0PDF\xE6\x96\x87\xE4\xBB\xB6"); // 打印到PDF文件
     int selected = 0;
