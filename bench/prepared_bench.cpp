@@ -45,7 +45,8 @@ void fillPage(nq::TnqPreparedPage& page, int pageIndex)
         const int record = pageIndex * kRowsPerPage + row + 1;
         const int top = 80 + row * 22;
         addText(memo, page, 40, top, 60, std::to_string(record));
-        addText(memo, page, 100, top, 240, "\xBE\xED\xD1\xCC item " + std::to_string(record % 97)); // 卷烟
+        addText(memo, page, 100, top, 240,
+                "\xBE\xED\xD1\xCC item " + std::to_string(record % 97)); // 卷烟
         addText(memo, page, 340, top, 120, "WH-" + std::to_string(record % 13));
         addText(memo, page, 460, top, 120, std::to_string(record % 50 + 1) + " \xBC\xFE"); // 件
         memo.Alignment = nq::nqtaRight;
@@ -127,10 +128,16 @@ void drawPage(benchmark::State& state, bool rebuild)
     state.counters["objects"] = double(page.Unpacked ? page.Unpacked->Objects.size() : 0);
 }
 
-void BM_DrawPage(benchmark::State& state) { drawPage(state, false); }
+void BM_DrawPage(benchmark::State& state)
+{
+    drawPage(state, false);
+}
 BENCHMARK(BM_DrawPage)->Unit(benchmark::kMicrosecond);
 
-void BM_UnpackAndDrawPage(benchmark::State& state) { drawPage(state, true); }
+void BM_UnpackAndDrawPage(benchmark::State& state)
+{
+    drawPage(state, true);
+}
 BENCHMARK(BM_UnpackAndDrawPage)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -59,9 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     for (int i = 0; i < pages.Count(); ++i) {
         nq::TnqPreparedPage& page = pages[i];
-        auto live = std::make_unique<nq::TnqPage>(page.PaperCode, page.PaperWidth,
-                                                  page.PaperHeight, page.PaperBin,
-                                                  page.Orientation);
+        auto live = std::make_unique<nq::TnqPage>(page.PaperCode, page.PaperWidth, page.PaperHeight,
+                                                  page.PaperBin, page.Orientation);
         try {
             nq::PageObjectReader objects(page.ObjectStream.data());
             while (!objects.atEnd())

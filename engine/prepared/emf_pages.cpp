@@ -15,7 +15,10 @@ namespace nq {
 
 TnqEMFPages::TnqEMFPages(TnqReport* owner) : Owner(owner) {}
 
-TnqEMFPages::~TnqEMFPages() { Clear(); }
+TnqEMFPages::~TnqEMFPages()
+{
+    Clear();
+}
 
 TnqPreparedPage& TnqEMFPages::Item(int index) const
 {

@@ -23,7 +23,10 @@ constexpr uint8_t kFileVersion = 24;
 constexpr uint8_t kOldestFileVersion = 24;
 constexpr uint8_t kNewestFileVersion = 31;
 
-bool isCompressionFlag(uint8_t flag) { return flag == 0 || flag == 1 || flag == 255; }
+bool isCompressionFlag(uint8_t flag)
+{
+    return flag == 0 || flag == 1 || flag == 255;
+}
 
 // The stored end offsets are trusted only as far as they lead forward and stay inside
 // the file: an offset behind the page's own fields would read a page twice.

@@ -23,8 +23,7 @@ uint32_t u32At(std::string_view bytes, size_t offset)
     if (offset + 4 > bytes.size())
         return 0;
     auto p = reinterpret_cast<const unsigned char*>(bytes.data() + offset);
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
-           (uint32_t(p[3]) << 24);
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
 uint16_t u16At(std::string_view bytes, size_t offset)

@@ -20,7 +20,10 @@ PageObjectReader::PageObjectReader(std::string_view stream)
 
 PageObjectReader::~PageObjectReader() = default;
 
-bool PageObjectReader::atEnd() const { return reader_->atEnd(); }
+bool PageObjectReader::atEnd() const
+{
+    return reader_->atEnd();
+}
 
 std::unique_ptr<TnqView> PageObjectReader::next()
 {

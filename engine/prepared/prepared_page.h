@@ -15,9 +15,9 @@ namespace nq {
 
 // Every field starts at zero, as a new record must.
 struct TnqPreparedPage {
-    TnqRect LayoutRect;        // where the preview lays the page out; the preview's alone
-    uint16_t PaperCode = 0;    // platform paper number, 256 for a custom size
-    int32_t PaperWidth = 0;    // tenths of a millimetre
+    TnqRect LayoutRect;     // where the preview lays the page out; the preview's alone
+    uint16_t PaperCode = 0; // platform paper number, 256 for a custom size
+    int32_t PaperWidth = 0; // tenths of a millimetre
     int32_t PaperHeight = 0;
     uint8_t Orientation = 0;   // 0 portrait, 1 landscape
     int32_t PaperBin = 0;      // -1: the printer's default source

@@ -53,7 +53,10 @@ uint16_t u16At(const std::string& bytes, size_t offset)
     return r.readU16();
 }
 
-std::string gbkVirtualPrinter() { return text(TextId::VirtualPrinter); }
+std::string gbkVirtualPrinter()
+{
+    return text(TextId::VirtualPrinter);
+}
 
 // A version-less or metafile-generation page header: end offset, paper, orientation,
 // margins flag, written before its data and patched afterwards.
@@ -106,8 +109,8 @@ std::string placeableWindowsMetafile()
     w.writeU32(0x9AC6CDD7);
     while (w.position() < 22)
         w.writeByte(0x11);
-    w.writeU16(1);  // in memory
-    w.writeU16(9);  // header words
+    w.writeU16(1); // in memory
+    w.writeU16(9); // header words
     w.writeU16(0x300);
     w.writeU32(12); // length in words: the header and one 3-word record
     w.writeU16(0);
@@ -220,8 +223,8 @@ TEST_F(PreparedFile, FilesWithoutVersionByteHaveNoBinsOrMargins)
         ByteWriter w;
         w.writeByte(c.flag);
         w.writeString("Memory");
-        writeOldPages(w, {{9, 2100, 2970, 0, 1, objects + "\x04"},
-                          {11, 1480, 2100, 1, 0, objects}});
+        writeOldPages(w,
+                      {{9, 2100, 2970, 0, 1, objects + "\x04"}, {11, 1480, 2100, 1, 0, objects}});
         load(store(), w.data());
 
         ASSERT_EQ(store().Count(), 2);
@@ -283,7 +286,8 @@ TEST_F(PreparedFile, ABrokenMetafileStopsTheLoadAfterThePagesBeforeIt)
     std::string notAMetafile(60, 'x');
     ByteWriter w;
     w.writeBytes(std::string("P\0", 2));
-    writeOldPages(w, {{9, 2100, 2970, 0, 1, enhancedMetafile()}, {9, 2100, 2970, 0, 1, notAMetafile}});
+    writeOldPages(w,
+                  {{9, 2100, 2970, 0, 1, enhancedMetafile()}, {9, 2100, 2970, 0, 1, notAMetafile}});
     try {
         load(store(), w.data());
         FAIL() << "loaded";
@@ -308,8 +312,8 @@ TEST_F(PreparedFile, ATruncatedFileKeepsEveryPageReadWhole)
         SCOPED_TRACE(length);
         fillStore(copy);
         EXPECT_THROW(load(copy, std::string_view(bytes).substr(0, length)), StreamError);
-        const int whole = int(std::count_if(ends.begin(), ends.end(),
-                                            [&](size_t end) { return end <= length; }));
+        const int whole =
+            int(std::count_if(ends.begin(), ends.end(), [&](size_t end) { return end <= length; }));
         ASSERT_EQ(copy.Count(), whole);
         for (int i = 0; i < whole; ++i)
             EXPECT_EQ(copy[i].ObjectStream.data(), store()[i].ObjectStream.data());
@@ -385,13 +389,15 @@ TEST_F(PreparedFile, LoadAndSaveFilesSelectTheStoredPrinter)
     model.SelectPrinter(1);
     fillStore(store());
 
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("nq_prepared_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const auto folder =
+        std::filesystem::temp_directory_path() /
+        ("nq_prepared_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "report.nqp").string();
     SavePrepared(report, path);
     std::ifstream in(path, std::ios::binary);
-    const std::string onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string onDisk((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
     EXPECT_EQ(onDisk, save(store()));
     EXPECT_NE(onDisk.find("Label"), std::string::npos);
 

@@ -65,9 +65,9 @@ protected:
         previous_ = platform::installServices({&ui, nullptr, nullptr});
         nq::stopPrinterModel();
         nq::addInRegistry().clear();
-        nq::addInRegistry().Register(
-            {kMarkerClass, [] { return std::make_unique<TnqMarkerView>(); }, "", "",
-             nq::AddInKind::ReportObject});
+        nq::addInRegistry().Register({kMarkerClass,
+                                      [] { return std::make_unique<TnqMarkerView>(); }, "", "",
+                                      nq::AddInKind::ReportObject});
         markerLog().clear();
     }
 
@@ -107,8 +107,8 @@ protected:
         nq::writePrintingRecord(marker, page.ObjectStream);
     }
 
-    static void addText(nq::TnqPreparedPage& page, const std::string& name,
-                        nq::StringList lines, int left, int top)
+    static void addText(nq::TnqPreparedPage& page, const std::string& name, nq::StringList lines,
+                        int left, int top)
     {
         nq::TnqMemoView memo;
         memo.Name = name;

@@ -371,10 +371,9 @@ TEST_F(Store, HitTestEdgesAndHandlers)
         platform::Point p;
         bool found;
     } probes[] = {
-        {{100, 100}, true},  // left and top edges are inside
-        {{149, 119}, true},
-        {{150, 110}, false}, // right edge is outside
-        {{120, 120}, false}, // bottom edge is outside
+        {{100, 100}, true},                       // left and top edges are inside
+        {{149, 119}, true},  {{150, 110}, false}, // right edge is outside
+        {{120, 120}, false},                      // bottom edge is outside
         {{99, 110}, false},
     };
     for (const Probe& probe : probes) {

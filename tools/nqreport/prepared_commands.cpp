@@ -135,12 +135,14 @@ Json pageJson(const nq::TnqPreparedPage& page, bool& damaged)
     return result;
 }
 
-void printUsage() { std::cerr << "usage: nqreport prepared dump FILE.nqp\n"; }
+void printUsage()
+{
+    std::cerr << "usage: nqreport prepared dump FILE.nqp\n";
+}
 
 } // namespace
 
-Json dumpPreparedPages(const nq::TnqEMFPages& pages, const std::string& printerName,
-                       bool* damaged)
+Json dumpPreparedPages(const nq::TnqEMFPages& pages, const std::string& printerName, bool* damaged)
 {
     bool anyDamaged = false;
     Json result = Json::object();
