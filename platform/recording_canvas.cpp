@@ -1,4 +1,5 @@
 #include "platform/recording_canvas.h"
+#include "platform/overloaded.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +9,6 @@
 namespace platform {
 
 namespace {
-
-template <class... Ts> struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>; // clang 14 deduces nothing without it
 
 int scaled(int value, double scale)
 {

@@ -2,6 +2,7 @@
 // per call (an opcode byte and its fields, little-endian), to the end of the bytes.
 
 #include "engine/core/binary_stream.h"
+#include "platform/overloaded.h"
 #include "engine/core/errors.h"
 #include "platform/recording_canvas.h"
 
@@ -31,11 +32,6 @@ enum Opcode : uint8_t {
     opFillRect,
     opBitmap,
 };
-
-template <class... Ts> struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>; // clang 14 deduces nothing without it
 
 void writeRect(nq::ByteWriter& out, const Rect& r)
 {

@@ -14,6 +14,8 @@ for target in build-fuzz/fuzz/fuzz_*; do
   corpus="build-fuzz/corpus/$name"
   mkdir -p "$corpus"
   [ -d "fuzz/seeds/$name" ] && cp -n fuzz/seeds/"$name"/* "$corpus"/ 2>/dev/null || true
+  # Templates compiled by the normal build seed the template reader.
+  [ "$name" = fuzz_template ] && cp -n build/examples/*.nqf "$corpus"/ 2>/dev/null || true
   echo "fuzzing $name for ${seconds}s"
   "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
 done

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, runs every test and then each fuzz target for a
-# bounded time. FUZZ_SECONDS (default 60 per target) bounds the fuzzing.
+# bounded time. FUZZ_SECONDS (default 120 per target) bounds the fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -11,4 +11,4 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # The server tests start their own PostgreSQL; here they must not be skipped.
 export NQ_REQUIRE_POSTGRES=1
 ctest --test-dir build --output-on-failure -j2
-scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+scripts/fuzz.sh "${FUZZ_SECONDS:-120}"

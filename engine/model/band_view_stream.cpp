@@ -21,7 +21,6 @@ void TnqBandView::LoadFromStream(ByteReader& stream)
 
 void TnqBandView::SaveToStream(ByteWriter& stream)
 {
-    RecordVersionMinor = 1; // the record carries Master
     TnqView::SaveToStream(stream);
     stream.writeString(ChildBand);
     stream.writeI32(Columns);

@@ -125,6 +125,7 @@ private:
 
     void readObject(uint8_t type)
     {
+        const size_t start = stream_.position() - 1;
         std::string className;
         bool framedText = false;
         if (type == otAddIn) {
@@ -163,8 +164,12 @@ private:
             if (!end)
                 end = size_t(uint32_t(stream_.readI32()));
         }
-        if (end)
+        if (end) {
+            // An end position that does not lie ahead would read the same records forever.
+            if (*end <= start)
+                throw StreamError("Object record ends before it starts");
             stream_.seek(*end); // skips data a newer writer added
+        }
     }
 
     bool namesAreStored() const { return version() >= 23; }

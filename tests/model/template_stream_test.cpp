@@ -398,3 +398,22 @@ TEST_F(TemplateStream, FilesAndTheFormResource)
     EXPECT_EQ(fromForm.Pages.Count(), 2);
     EXPECT_TRUE(r.atEnd());
 }
+
+TEST_F(TemplateStream, AnEndPositionPointingBackIsDamage)
+{
+    TnqReport original;
+    original.Pages.Add();
+    const size_t firstObject = save(original).size() - 15;
+    original.CreateObject(original.Pages[0], otAddIn, "TestControl");
+    std::string bytes = save(original);
+    addInRegistry().clear(); // the record fails and is skipped by its end position...
+    ByteWriter patched;
+    patched.writeBytes(bytes);
+    const size_t endField = firstObject + 1 + 2 + 11 + 1 + 1; // type, class name, page index
+    patched.patchI32(endField, int32_t(firstObject)); // ...which points at the record itself
+
+    TnqReport copy;
+    load(copy, patched.data()); // must end, reporting damage
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().text, text(TextId::UnsupportedTemplate));
+}

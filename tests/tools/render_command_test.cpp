@@ -11,6 +11,7 @@
 #include "engine/model/report.h"
 #include "platform/gbk_codec.h"
 #include "tools/nqreport/render_command.h"
+#include "tools/nqreport/template_command.h"
 
 #include <QBuffer>
 #include <QColor>

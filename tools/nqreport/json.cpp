@@ -307,8 +307,14 @@ void dumpValue(const Json& v, std::string& out, int indent)
     } else if (v.isInteger()) {
         out += std::to_string(v.asInteger(""));
     } else if (v.isNumber()) {
+        // The shortest form that reads back as the same number.
+        const double d = v.asNumber("");
         char buf[40];
-        std::snprintf(buf, sizeof buf, "%.17g", v.asNumber(""));
+        for (int precision = 15; precision <= 17; ++precision) {
+            std::snprintf(buf, sizeof buf, "%.*g", precision, d);
+            if (std::strtod(buf, nullptr) == d)
+                break;
+        }
         std::string s = buf;
         if (s.find_first_of(".eEn") == std::string::npos)
             s += ".0";

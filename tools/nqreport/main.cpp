@@ -5,10 +5,10 @@
 #include "tools/nqreport/build_command.h"
 #include "tools/nqreport/cli_text.h"
 #include "tools/nqreport/commands.h"
+#include "tools/nqreport/template_command.h"
 #include "tools/nqreport/expr_commands.h"
 #include "tools/nqreport/print_commands.h"
 #include "tools/nqreport/prepared_commands.h"
-#include "tools/nqreport/render_command.h"
 
 #include <cstring>
 #include <exception>
@@ -22,7 +22,7 @@ const std::vector<Command>& commands()
         {"eval", "eval [--var NAME=EXPR]... [--global NAME=VALUE]... EXPR", runEval},
         {"expand", "expand [--var NAME=EXPR]... [--format CODE] [--pattern TEXT] [--hide-zeros] LINE", runExpand},
         {"script", "script [--var NAME=EXPR]... [--global NAME=VALUE]... FILE", runScript},
-        {"template", "template render FILE.nqf [--page N] -o OUT.png [--zoom Z]", runTemplateCommand},
+        {"template", "template dump FILE | template convert IN OUT | template render FILE.nqf [--page N] -o OUT.png [--zoom Z]", runTemplateCommand},
         {"prepared", "prepared dump FILE.nqp", runPrepared},
         {"print", "print FILE.nqp [--printer NAME] [--pages RANGES] [--copies N] [--collate|--no-collate] [--odd|--even] [--pdf OUT.pdf]", runPrint},
         {"printers", "printers", runPrinters},

@@ -153,12 +153,4 @@ int runTemplateRender(const Arguments& args)
     return 0;
 }
 
-int runTemplateCommand(const Arguments& args)
-{
-    if (!args.empty() && args[0] == "render")
-        return runTemplateRender(Arguments(args.begin() + 1, args.end()));
-    std::cerr << "usage: nqreport template render FILE.nqf [--page N] -o OUT.png [--zoom Z]\n";
-    return 2;
-}
-
 } // namespace nqreport

@@ -8,7 +8,4 @@ namespace nqreport {
 // The arguments after "template render": FILE.nqf [--page N] -o OUT.png [--zoom Z].
 int runTemplateRender(const Arguments& args);
 
-// "template" followed by its subcommand.
-int runTemplateCommand(const Arguments& args);
-
 } // namespace nqreport
