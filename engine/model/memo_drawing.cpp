@@ -86,8 +86,15 @@ void TnqMemoView::drawUnderlines()
     const int step = rounded(LineSpacing * DrawScaleY) - font.height;
     if (step <= 0)
         return;
-    for (int i = 0; i < Height / step; ++i) {
-        const int y = Top + GapY + step * i + rounded(2 * DrawScaleY) - font.height;
+    // Only the rules that can show: an object far taller than the device (a damaged page)
+    // would otherwise cost one call per rule.
+    const int64_t first = int64_t(Top) + GapY + rounded(2 * DrawScaleY) - font.height;
+    const platform::Rect visible = canvas.clipRegion().bounds();
+    const int64_t count = Height / step;
+    const int64_t from = std::clamp<int64_t>((int64_t(visible.top) - first) / step, 0, count);
+    const int64_t to = std::clamp<int64_t>((int64_t(visible.bottom) - first) / step + 1, 0, count);
+    for (int64_t i = from; i < to; ++i) {
+        const int y = int(first + step * i);
         canvas.line({Left, y}, {Left + Width - 1, y});
     }
 }

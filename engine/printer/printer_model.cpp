@@ -184,7 +184,7 @@ bool TnqPrinter::SamePaper(int paperCode, int width, int height, int bin, int or
     if (paperCode != PaperCode)
         return false;
     if (paperCode == kCustomPaper)
-        return std::abs(PaperWidth - width) <= 1 && std::abs(PaperHeight - height) <= 1 &&
+        return std::abs(int64_t(PaperWidth) - width) <= 1 && std::abs(int64_t(PaperHeight) - height) <= 1 &&
                orientation == Orientation;
     return orientation == Orientation && (sameLow16(bin, PaperBin) || sameLow16(bin, -1));
 }

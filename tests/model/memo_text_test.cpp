@@ -252,6 +252,22 @@ TEST_F(MemoText, UnderlinesRuleTheWholeHeight)
     }
 }
 
+TEST_F(MemoText, UnderlinesOfAHugeObjectStopAtTheVisibleArea)
+{
+    // A damaged page can hold an object billions of units tall: only the rules inside the
+    // 1000 x 1000 device are drawn, the same ones as for an object just that tall.
+    printing();
+    TnqMemoView memo;
+    place(memo, {"x"}, 100, 2000000000);
+    memo.setFlag(flUnderlines, true);
+    memo.Draw(*canvas);
+    const auto lines = linesWithPens();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LE(lines.size(), 1000u / 15 + 1);
+    EXPECT_EQ(lines.front().first, lineOf(10, 20 + 1 + 2 + 13, 109, 20 + 1 + 2 + 13));
+    EXPECT_LE(lines.back().first.from.y, 1000);
+}
+
 TEST_F(MemoText, PrewrappedTextIsNotWrappedAgain)
 {
     printing();
