@@ -17,6 +17,7 @@
 #include "platform/qt/qt_ui.h"
 #include "platform/services.h"
 #include "platform/settings.h"
+#include "servers/application_servers.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -78,6 +79,10 @@ bool startModule()
     nq::resetEngineState();
     nq::resetExprGlobals();
     nq::StartExpressionEngine();
+
+    // The application servers are reached through their class registration, as the
+    // platform's connections find them.
+    servers::registerApplicationServers();
 
     g->measuringCanvas = platform::QtCanvas::createMeasuring();
     platform::installMeasuringCanvas(g->measuringCanvas.get());
