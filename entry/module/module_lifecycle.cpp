@@ -133,4 +133,9 @@ QWidget* applicationWindow()
     return globals() ? globals()->applicationWindow.data() : nullptr;
 }
 
+platform::QtPrinterSystem& modulePrinters()
+{
+    return *globals()->printers;
+}
+
 } // namespace velmo

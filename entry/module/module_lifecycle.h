@@ -12,6 +12,10 @@
 
 class QWidget;
 
+namespace platform {
+class QtPrinterSystem;
+}
+
 namespace velmo {
 
 // Both may be called again: a started module stays started, a stopped one stopped.
@@ -24,5 +28,8 @@ bool moduleStarted();
 // or nullptr.
 void setApplicationWindow(QWidget* window);
 QWidget* applicationWindow();
+
+// The system's printers as the started module sees them.
+platform::QtPrinterSystem& modulePrinters();
 
 } // namespace velmo

@@ -4,13 +4,16 @@
 #include "engine/model/report.h"
 #include "engine/prepared/emf_pages.h"
 #include "engine/prepared/prepared_report.h"
+#include "engine/core/errors.h"
+#include "engine/output/print_job.h"
+#include "engine/output/qt_print_target.h"
+#include "entry/module/module_lifecycle.h"
 #include "platform/gbk_codec.h"
-#include "platform/geometry.h"
-#include "platform/qt/qt_page_files.h"
+#include "platform/qt/qt_pdf_printer.h"
+#include "platform/qt/qt_printer.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 
 namespace velmo {
 namespace {
@@ -22,25 +25,28 @@ bool endsWithNqp(std::string path)
     return path.size() >= 4 && path.compare(path.size() - 4, 4, ".nqp") == 0;
 }
 
-// Every page on a sheet of its own paper, drawn as the printer draws it.
-void writePdf(nq::TnqEMFPages& pages, const std::string& path)
+// The pages go through the print job to the printer into PDF files, as a user printing
+// them to a file gets them; the current printer is given back afterwards.
+void writePdf(nq::TnqReport& report, const std::string& path)
 {
-    platform::PdfFile pdf(path);
-    for (int i = 0; i < pages.Count(); ++i) {
-        nq::TnqPreparedPage& page = pages.Item(i);
-        const double widthMm = page.PaperWidth / 10.0;
-        const double heightMm = page.PaperHeight / 10.0;
-        platform::Canvas& canvas = pdf.beginPage(widthMm, heightMm);
-        const int w = int(std::nearbyint(widthMm / 25.4 * pdf.dpi()));
-        const int h = int(std::nearbyint(heightMm / 25.4 * pdf.dpi()));
-        pages.PrinterCanvas = &canvas;
-        page.Visible = true;
-        pages.Draw(i, canvas, {0, 0, w, h});
-        page.Visible = false;
-        pages.Draw(i, canvas, {0, 0, w, h}); // lets go of the page's live objects
-        pages.PrinterCanvas = nullptr;
+    platform::QtPrinterSystem& printers = modulePrinters();
+    const int previous = printers.currentIndex();
+    const std::string previousFile = printers.pdfPrinter().outputFile();
+    printers.setCurrentIndex(printers.pdfIndex());
+    printers.pdfPrinter().setOutputFile(platform::utf8ToGbk(path));
+    bool completed = false;
+    try {
+        nq::TnqQtPrintTarget target(printers);
+        completed = nq::PrintPrepared(report, nq::preparedPages(report), target, {}, nullptr);
+    } catch (...) {
+        printers.pdfPrinter().setOutputFile(previousFile);
+        printers.setCurrentIndex(previous);
+        throw;
     }
-    pdf.finish();
+    printers.pdfPrinter().setOutputFile(previousFile);
+    printers.setCurrentIndex(previous);
+    if (!completed)
+        throw nq::Error("The print into " + platform::utf8ToGbk(path) + " was stopped");
 }
 
 } // namespace
@@ -52,18 +58,12 @@ int buildPages(nq::TnqReport& report)
     return nq::preparedPages(report).Count();
 }
 
-void showPreview(nq::TnqReport& report, QWidget* owner)
-{
-    (void)report;
-    (void)owner;
-}
-
 void writePages(nq::TnqReport& report, const std::string& path)
 {
     if (endsWithNqp(path))
         nq::SavePrepared(report, platform::utf8ToGbk(path));
     else
-        writePdf(nq::preparedPages(report), path);
+        writePdf(report, path);
 }
 
 } // namespace velmo

@@ -3,6 +3,7 @@
 #include "entry/module/velmo_module.h"
 
 #include "engine/core/string_table.h"
+#include "engine/output/show_report.h"
 #include "entry/module/module_lifecycle.h"
 #include "entry/module/report_output.h"
 #include "entry/print_entry.h"
@@ -97,10 +98,8 @@ PrintVelmoMv(uintptr_t appHandle, const char* docNo, const char* serverComputer)
         return;
     try {
         velmo::setApplicationWindow(appHandle ? QWidget::find(WId(appHandle)) : nullptr);
-        entry::printDocument(argument(docNo), argument(serverComputer), [](nq::TnqReport& report) {
-            if (velmo::buildPages(report) > 0)
-                velmo::showPreview(report, velmo::applicationWindow());
-        });
+        entry::printDocument(argument(docNo), argument(serverComputer),
+                             [](nq::TnqReport& report) { nq::ShowReport(report); });
     } catch (const std::exception& e) {
         showError(e.what());
     } catch (...) {
