@@ -1,0 +1,153 @@
+// PrintVelmoMv called the way a host calls it: from the host's UI thread, with its
+// window as the owner, the module loaded with dlopen after the application object
+// exists. The modal windows the call opens are answered by a timer that records them;
+// the preview of the demo document is saved as an image for a person to look at.
+
+#include "../servers/server_databases.h"
+#include "entry/module/velmo_module.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+#include <dlfcn.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kVelmoDir = std::string(NQ_BINARY_DIR) + "/velmo";
+// The template is looked for beside the host executable: here, beside this test.
+const fs::path kTemplate = fs::read_symlink("/proc/self/exe").parent_path() / "nq_xstykfp.nqf";
+
+struct ModalWindow {
+    std::string kind; // "message" or the window's class
+    std::string title;
+    std::string text;
+    std::string owner; // title of the window it is shown over, when it has one
+};
+
+class PrintVelmoMvTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "velmo-test-host";
+        static char* argv[] = {name, nullptr};
+        app = new QApplication(argc, argv);
+        QApplication::setApplicationDisplayName(QStringLiteral("VelmoTest"));
+        module = ::dlopen((kVelmoDir + "/libVelmoMvPRT.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(module, nullptr) << ::dlerror();
+        print = reinterpret_cast<PrintVelmoMvFunction>(::dlsym(module, "PrintVelmoMv"));
+        ASSERT_NE(print, nullptr);
+    }
+    static void TearDownTestSuite()
+    {
+        if (module)
+            ::dlclose(module);
+        module = nullptr;
+        delete app;
+        app = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(fs::exists(kTemplate)) << kTemplate;
+        hostWindow.setWindowTitle(QStringLiteral("Host"));
+        hostWindow.resize(300, 100);
+        hostWindow.show();
+    }
+
+    // Calls PrintVelmoMv; every modal window that comes up is recorded and closed, the
+    // preview after its image was saved to `previewImage`.
+    std::vector<ModalWindow> printAnswering(const char* docNo, const char* server,
+                                            const std::string& previewImage = {})
+    {
+        std::vector<ModalWindow> seen;
+        QTimer timer;
+        timer.setInterval(50);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            ModalWindow w;
+            w.title = modal->windowTitle().toStdString();
+            if (QWidget* parent = modal->parentWidget())
+                w.owner = parent->window()->windowTitle().toStdString();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                w.kind = "message";
+                w.text = box->text().toStdString();
+                seen.push_back(w);
+                box->accept();
+                return;
+            }
+            if (w.title != "预览")
+                return; // the progress window closes by itself
+            w.kind = "preview";
+            QApplication::processEvents();
+            if (!previewImage.empty())
+                modal->grab().save(QString::fromStdString(previewImage));
+            seen.push_back(w);
+            modal->close();
+        });
+        timer.start();
+        print(uintptr_t(hostWindow.winId()), docNo, server);
+        timer.stop();
+        return seen;
+    }
+
+    static QApplication* app;
+    static void* module;
+    static PrintVelmoMvFunction print;
+    QWidget hostWindow;
+};
+
+QApplication* PrintVelmoMvTest::app = nullptr;
+void* PrintVelmoMvTest::module = nullptr;
+PrintVelmoMvFunction PrintVelmoMvTest::print = nullptr;
+
+} // namespace
+
+TEST_F(PrintVelmoMvTest, ShowsThePreviewOfTheDocumentAndReturnsWhenItCloses)
+{
+    const std::string image = std::string(NQ_BINARY_DIR) + "/tests/entry/preview-20240001.png";
+    fs::remove(image);
+    std::vector<ModalWindow> seen = printAnswering("20240001", "", image);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].kind, "preview");
+    QImage grabbed(QString::fromStdString(image));
+    ASSERT_FALSE(grabbed.isNull());
+    EXPECT_GT(grabbed.width(), 200);
+}
+
+TEST_F(PrintVelmoMvTest, MissingTemplateShowsTheWarningOverTheHostWindow)
+{
+    const fs::path away = kTemplate.string() + ".away";
+    fs::rename(kTemplate, away);
+    std::vector<ModalWindow> seen = printAnswering("20240001", "");
+    fs::rename(away, kTemplate);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].kind, "message");
+    EXPECT_EQ(seen[0].title, "警告");
+    EXPECT_EQ(seen[0].text, "报表调用失败!");
+    EXPECT_EQ(seen[0].owner, "Host");
+}
+
+TEST_F(PrintVelmoMvTest, ServerErrorIsShownAsAnErrorAndDoesNotEscape)
+{
+    // Nothing listens on port 1 of this computer.
+    ::setenv("PGPORT", "1", 1);
+    ::setenv("PGCONNECT_TIMEOUT", "2", 1);
+    std::vector<ModalWindow> seen = printAnswering("20240001", "127.0.0.1");
+    ::unsetenv("PGPORT");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].kind, "message");
+    EXPECT_EQ(seen[0].title, "错误");
+    EXPECT_FALSE(seen[0].text.empty());
+    EXPECT_EQ(seen[0].owner, "Host");
+}
