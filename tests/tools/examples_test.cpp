@@ -3,6 +3,7 @@
 // M, group breaks, split text and page columns.
 
 #include "engine/core/engine_state.h"
+#include "engine/core/errors.h"
 #include "engine/model/report.h"
 #include "engine/prepared/emf_pages.h"
 #include "engine/prepared/page_objects.h"
@@ -220,8 +221,9 @@ TEST_F(Examples, ATallTextSplitsOverPages)
     std::vector<std::string> lines;
     for (size_t i = 0; i < slices.size(); ++i) {
         EXPECT_EQ(slices[i].page, int(i)); // one slice a page
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(slices[i].top, 36); // continued at the top margin
+        }
         lines.insert(lines.end(), slices[i].lines.begin(), slices[i].lines.end());
     }
     ASSERT_EQ(lines.size(), 150u); // every line once, in order
