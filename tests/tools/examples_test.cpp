@@ -78,11 +78,14 @@ protected:
         nq::resetEngineState();
     }
 
+    // The compiled template of the example, or with `asJson` its text form.
     Built build(const std::string& example, std::vector<std::pair<std::string, std::string>> data,
-                std::vector<BuildOptions::Link> links = {})
+                std::vector<BuildOptions::Link> links = {}, bool asJson = false)
     {
         BuildOptions options;
-        options.templatePath = std::string(NQ_BINARY_DIR) + "/examples/" + example + ".nqf";
+        options.templatePath = asJson
+                                   ? std::string(NQ_SOURCE_DIR) + "/examples/" + example + ".json"
+                                   : std::string(NQ_BINARY_DIR) + "/examples/" + example + ".nqf";
         options.data = std::move(data);
         options.links = std::move(links);
         options.preparedFile = (directory_ / (example + ".nqp")).string();
@@ -276,4 +279,16 @@ TEST_F(Examples, AnErrorOfTheRunComesBackAsTheReportShowsIt)
     EXPECT_NE(message.find("报表: nqReport1"), std::string::npos) << message;
     EXPECT_NE(message.find("对象: Code"), std::string::npos) << message;
     EXPECT_EQ(built.result.pages, 0);
+}
+
+TEST_F(Examples, AJsonTemplateBuildsAsItsCompiledForm)
+{
+    const Built compiled = build("grouped", {{"Sales", exampleData("sales.csv")}});
+    const Built text = build("grouped", {{"Sales", exampleData("sales.csv")}}, {}, true);
+    ASSERT_EQ(text.objects.size(), compiled.objects.size());
+    for (size_t i = 0; i < text.objects.size(); ++i) {
+        EXPECT_EQ(text.objects[i].name, compiled.objects[i].name);
+        EXPECT_EQ(text.objects[i].top, compiled.objects[i].top);
+        EXPECT_EQ(text.objects[i].text(), compiled.objects[i].text());
+    }
 }

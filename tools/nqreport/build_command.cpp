@@ -5,9 +5,11 @@
 
 #include "engine/build/prepared_pages_sink.h"
 #include "engine/build/report_db_dataset.h"
+#include "engine/core/binary_stream.h"
 #include "engine/core/errors.h"
 #include "engine/expr/expr_engine.h"
 #include "engine/model/report.h"
+#include "engine/model/template_stream.h"
 #include "engine/prepared/emf_pages.h"
 #include "engine/prepared/prepared_report.h"
 #include "platform/data_source_loader.h"
@@ -19,6 +21,7 @@
 #include "platform/services.h"
 #include "tools/nqreport/cli_text.h"
 #include "tools/nqreport/linked_dataset.h"
+#include "tools/nqreport/template_json.h"
 #include "tools/nqreport/terminal_progress.h"
 
 #include <cmath>
@@ -30,7 +33,7 @@ namespace nqreport {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: nqreport build TEMPLATE.nqf [--data NAME=SOURCE]... [--link "
+    "usage: nqreport build TEMPLATE.nqf|TEMPLATE.json [--data NAME=SOURCE]... [--link "
     "NAME.FIELD=MASTER.FIELD]...\n"
     "                      [-o OUT.nqp] [--pdf OUT.pdf] [--png DIR] [--zoom Z]";
 
@@ -130,11 +133,25 @@ void addData(platform::Component& form, const BuildOptions& options)
     }
 }
 
+// A template file, binary or in its JSON text form; the printer model settles the
+// pages' paper as it does for any template read for printing.
 void loadTemplate(nq::TnqReport& report, const std::string& path, platform::ScriptedUi& ui)
 {
-    if (!std::filesystem::exists(path))
-        throw nq::Error("cannot open " + path);
-    report.LoadFromFile(fromTerminal(path));
+    std::string bytes = readFile(path);
+    const size_t first = bytes.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && bytes[first] == '{') {
+        nq::TnqReport parsed;
+        try {
+            templateFromJson(Json::parse(bytes), parsed);
+        } catch (const JsonError& e) {
+            throw nq::Error(path + ": " + e.what());
+        }
+        nq::ByteWriter stream;
+        nq::writeTemplate(parsed, stream, parsed.PrinterName);
+        bytes = stream.take();
+    }
+    nq::ByteReader stream(bytes);
+    report.LoadFromStream(stream);
     if (!ui.messages.empty())
         throw nq::Error(path + ": " + toTerminal(ui.messages.front().text));
 }
