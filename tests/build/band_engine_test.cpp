@@ -473,3 +473,33 @@ TEST_F(BandEngine, AnInvisibleBandPrintsItsChildOnlyWhenAskedTo)
                   flags ? std::vector<std::string>{"ChildText"} : std::vector<std::string>{});
     }
 }
+
+TEST_F(BandEngine, AnUnfinishedRowOfBandColumnsEndsOnce)
+{
+    addTable("nqRows", numbered(1));
+    TnqPage& page = addPage();
+    addBand(page, btMasterData, "MD", 0, 50, "nqRows").Columns = 3;
+    addText(page, "Row", 0, 0, 100, 20, "[N]");
+    // The footer is hidden but prints its child: two bands in a row end the row.
+    TnqBandView& footer = addBand(page, btMasterFooter, "MF", 60, 20);
+    footer.Flags |= flBandPrintChildIfInvisible;
+    footer.ChildBand = "Child";
+    setScript(footer, "Visible := False");
+    addBand(page, btChild, "Child", 100, 20);
+    addText(page, "ChildText", 0, 100, 100, 20, "child");
+    build();
+    ASSERT_EQ(sink.named("ChildText").size(), 1u);
+    EXPECT_EQ(sink.named("ChildText").front().top, 50);
+    EXPECT_EQ(sink.named("ChildText").front().left, 0);
+}
+
+TEST_F(BandEngine, AChildBandChainThatComesBackToItsStartIsCut)
+{
+    TnqPage& page = addPage();
+    addBand(page, btReportTitle, "Title", 0, 20).ChildBand = "Child";
+    addText(page, "TitleText", 0, 0, 100, 20, "title");
+    addBand(page, btChild, "Child", 50, 20).ChildBand = "Title";
+    addText(page, "ChildText", 0, 50, 100, 20, "child");
+    build();
+    EXPECT_EQ(sink.sequence(), (std::vector<std::string>{"TitleText", "ChildText"}));
+}
