@@ -10,11 +10,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTimer>
 #include <QWidget>
 #include <dlfcn.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -24,6 +26,9 @@ namespace fs = std::filesystem;
 const std::string kVelmoDir = std::string(NQ_BINARY_DIR) + "/velmo";
 // The template is looked for beside the host executable: here, beside this test.
 const fs::path kTemplate = fs::read_symlink("/proc/self/exe").parent_path() / "nq_xstykfp.nqf";
+// The settings store of this run, instead of the user's.
+const fs::path kConfigHome =
+    fs::temp_directory_path() / ("nq_velmo_config_" + std::to_string(::getpid()));
 
 struct ModalWindow {
     std::string kind; // "message" or the window's class
@@ -39,6 +44,7 @@ protected:
         static int argc = 1;
         static char name[] = "velmo-test-host";
         static char* argv[] = {name, nullptr};
+        ::setenv("XDG_CONFIG_HOME", kConfigHome.c_str(), 1);
         app = new QApplication(argc, argv);
         QApplication::setApplicationDisplayName(QStringLiteral("VelmoTest"));
         module = ::dlopen((kVelmoDir + "/libVelmoMvPRT.so").c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -53,6 +59,8 @@ protected:
         module = nullptr;
         delete app;
         app = nullptr;
+        std::error_code ec;
+        fs::remove_all(kConfigHome, ec);
     }
 
     void SetUp() override
@@ -123,6 +131,10 @@ TEST_F(PrintVelmoMvTest, ShowsThePreviewOfTheDocumentAndReturnsWhenItCloses)
     QImage grabbed(QString::fromStdString(image));
     ASSERT_FALSE(grabbed.isNull());
     EXPECT_GT(grabbed.width(), 200);
+    // The preview keeps its window under "Software\Nequor\" and the host's title.
+    QSettings stored(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Nequor"),
+                     QStringLiteral("VelmoTest"));
+    EXPECT_FALSE(stored.allKeys().isEmpty());
 }
 
 TEST_F(PrintVelmoMvTest, MissingTemplateShowsTheWarningOverTheHostWindow)
