@@ -24,18 +24,29 @@ std::string argument(const char* text)
     return text ? std::string(text) : std::string();
 }
 
-void showError(const std::string& message)
+// Nothing may leave the exported function, not even a failing message box.
+void showError(const std::string& message) noexcept
 {
-    platform::ui().messageBox(message, nq::text(nq::TextId::ErrorCaption),
-                              platform::MessageIcon::Error, platform::MessageButtons::Ok);
+    try {
+        platform::ui().messageBox(message, nq::text(nq::TextId::ErrorCaption),
+                                  platform::MessageIcon::Error, platform::MessageButtons::Ok);
+    } catch (...) {
+        std::fprintf(stderr, "PrintVelmoMv: %s\n", platform::gbkToUtf8(message).c_str());
+    }
 }
 
 // Without an application object nothing can be shown; the host is told on stderr.
-bool started(const char* function)
+bool started(const char* function) noexcept
 {
-    if (velmo::startModule())
-        return true;
-    std::fprintf(stderr, "%s: the host has no application object\n", function);
+    try {
+        if (velmo::startModule())
+            return true;
+        std::fprintf(stderr, "%s: the host has no application object\n", function);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: the module did not start: %s\n", function, e.what());
+    } catch (...) {
+        std::fprintf(stderr, "%s: the module did not start\n", function);
+    }
     return false;
 }
 
@@ -79,14 +90,24 @@ private:
     platform::Services previous_;
 };
 
+// Loaded into a host without its application object yet, the module starts at the
+// first call instead.
 __attribute__((constructor)) void onLoad()
 {
-    velmo::startModule();
+    try {
+        velmo::startModule();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "libVelmoMvPRT.so: the module did not start: %s\n", e.what());
+    }
 }
 
 __attribute__((destructor)) void onUnload()
 {
-    velmo::stopModule();
+    try {
+        velmo::stopModule();
+    } catch (...) {
+        std::fprintf(stderr, "libVelmoMvPRT.so: the module did not stop cleanly\n");
+    }
 }
 
 } // namespace
