@@ -12,10 +12,24 @@
 #include "platform/qt/qt_text.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
 namespace nq {
+namespace {
+
+QPointer<QWidget>& ownerWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+} // namespace
+
+void SetOwnerWindow(QWidget* window) { ownerWindow() = window; }
+
+QWidget* OwnerWindow() { return ownerWindow() ? ownerWindow().data() : QApplication::activeWindow(); }
 
 void ShowBuiltPages(TnqReport& report)
 {
@@ -34,7 +48,7 @@ void ShowBuiltPages(TnqReport& report)
         report.Preview->Connect(report);
         return;
     }
-    QWidget* host = QApplication::activeWindow();
+    QWidget* host = OwnerWindow();
     if (report.ModalPreview) {
         TnqPreviewForm form(host);
         form.setWindowTitle(platform::toQString(caption));
@@ -53,7 +67,7 @@ void ShowBuiltPages(TnqReport& report)
 
 bool ShowReport(TnqReport& report)
 {
-    TnqProgressForm progress(QApplication::activeWindow());
+    TnqProgressForm progress(OwnerWindow());
     if (!BuildPages(report, &progress))
         return false;
     ShowBuiltPages(report);

@@ -2,9 +2,16 @@
 // What the report component does with a preview: show its built pages, build and show,
 // print them. The print entry calls these; they need the Qt application.
 
+class QWidget;
+
 namespace nq {
 
 class TnqReport;
+
+// The window that owns the preview and progress windows: the host application's main
+// window once the module knows it, otherwise whatever window is active.
+void SetOwnerWindow(QWidget* window);
+QWidget* OwnerWindow();
 
 // Shows the report's prepared pages: in a preview window (modal when ModalPreview, the
 // call then returns when it closes) or in the report's Preview component. Nothing when

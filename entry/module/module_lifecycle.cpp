@@ -6,6 +6,7 @@
 #include "engine/model/addin_registry.h"
 #include "engine/model/expression_hooks.h"
 #include "engine/model/function_library_registry.h"
+#include "engine/output/show_report.h"
 #include "engine/printer/printer_model.h"
 #include "entry/print_entry.h"
 #include "platform/measuring_canvas.h"
@@ -126,6 +127,7 @@ void setApplicationWindow(QWidget* window)
         return;
     globals()->applicationWindow = window;
     globals()->ui->setParent(window);
+    nq::SetOwnerWindow(window);
 }
 
 QWidget* applicationWindow()

@@ -128,6 +128,7 @@ TEST_F(PrintVelmoMvTest, ShowsThePreviewOfTheDocumentAndReturnsWhenItCloses)
     std::vector<ModalWindow> seen = printAnswering("20240001", "", image);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].kind, "preview");
+    EXPECT_EQ(seen[0].owner, "Host"); // the host's window owns the preview too
     QImage grabbed(QString::fromStdString(image));
     ASSERT_FALSE(grabbed.isNull());
     EXPECT_GT(grabbed.width(), 200);
