@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -650,7 +651,9 @@ bool TnqPreviewForm::eventFilter(QObject* watched, QEvent* event)
 void TnqPreviewForm::restorePlacement()
 {
     platform::Settings& settings = platform::settings();
-    const QRect screen = geometry();
+    // First shown: the whole work area, which is also right where no window manager
+    // maximises windows.
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : geometry();
     const int x = settings.readInt(kPlacementSection, "XPosition", screen.x());
     const int y = settings.readInt(kPlacementSection, "YPosition", screen.y());
     const int width = settings.readInt(kPlacementSection, "Width", std::max(screen.width(), 640));
