@@ -389,7 +389,7 @@ bool QtCanvas::drawBitmap(const Rect& target, std::string_view encodedImage)
 {
     if (encodedImage.size() > size_t(std::numeric_limits<int>::max()))
         return false;
-    if (playEnhancedMetafile(*d->painter, toQRect(target), encodedImage))
+    if (playMetafile(*d->painter, toQRect(target), encodedImage))
         return true;
     QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(encodedImage.data()),
                                       int(encodedImage.size()));

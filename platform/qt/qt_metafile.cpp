@@ -8,15 +8,19 @@
 #include <QSvgRenderer>
 #include <cstdlib>
 #include <emf2svg.h>
+#include <libwmf/api.h>
+#include <libwmf/svg.h>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
 
-bool playEnhancedMetafile(QPainter& painter, const QRect& target, std::string_view metafile)
+namespace {
+
+std::optional<QByteArray> enhancedMetafileToSvg(std::string_view metafile)
 {
-    if (!isEnhancedMetafile(metafile))
-        return false;
     // The converter takes a writable buffer; it reads only the metafile's own records.
     std::string contents(metafile);
     generatorOptions options{};
@@ -28,8 +32,83 @@ bool playEnhancedMetafile(QPainter& painter, const QRect& target, std::string_vi
     const int converted = emf2svg(contents.data(), contents.size(), &svg, &svgLength, &options);
     const std::unique_ptr<char, decltype(&std::free)> owned(svg, &std::free);
     if (converted != 1 || !svg || svgLength == 0)
+        return std::nullopt;
+    return QByteArray(svg, qsizetype(svgLength));
+}
+
+struct WmfApiDeleter {
+    void operator()(wmfAPI* api) const { wmf_api_destroy(api); }
+};
+using WmfApi = std::unique_ptr<wmfAPI, WmfApiDeleter>;
+
+std::optional<QByteArray> windowsMetafileToSvg(std::string_view metafile)
+{
+    if (metafile.size() > size_t(std::numeric_limits<long>::max()))
+        return std::nullopt;
+    wmfAPI_Options options{};
+    options.function = wmf_svg_function;
+    // Quiet: a damaged picture shows as a crossed frame, not as noise on the console.
+    const unsigned long flags =
+        WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+    wmfAPI* created = nullptr;
+    const wmf_error_t status = wmf_api_create(&created, flags, &options);
+    // The library frees everything it allocated, the SVG buffer included, on destroy.
+    const WmfApi api(created);
+    if (status != wmf_E_None || !api)
+        return std::nullopt;
+
+    // The library only reads from the buffer, though its signature is not const.
+    std::string contents(metafile);
+    if (wmf_mem_open(api.get(), reinterpret_cast<unsigned char*>(contents.data()),
+                     long(contents.size())) != wmf_E_None)
+        return std::nullopt;
+    wmfD_Rect bounds{};
+    if (wmf_scan(api.get(), 0, &bounds) != wmf_E_None)
+        return std::nullopt;
+    // The scan measures only what the records draw; a placeable picture is its header's
+    // bounds, margins included, as its natural size says. The player works in points.
+    if (const wmfFile file = api->File; file && file->placeable && file->pmh && file->pmh->Inch) {
+        const wmfPlaceableMetaHeader& header = *file->pmh;
+        const float pointsPerUnit = 72.0f / float(header.Inch);
+        bounds.TL = {header.Left * pointsPerUnit, header.Top * pointsPerUnit};
+        bounds.BR = {header.Right * pointsPerUnit, header.Bottom * pointsPerUnit};
+    }
+    unsigned int width = 0;
+    unsigned int height = 0;
+    if (wmf_display_size(api.get(), &width, &height, 96, 96) != wmf_E_None || width == 0 ||
+        height == 0)
+        return std::nullopt;
+
+    wmf_svg_t* device = WMF_SVG_GetData(api.get());
+    device->out = wmf_stream_create(api.get(), nullptr);
+    if (!device->out)
+        return std::nullopt;
+    device->bbox = bounds;
+    device->width = width;
+    device->height = height;
+    const wmf_error_t played = wmf_play(api.get(), 0, &bounds);
+    char* svg = nullptr;
+    unsigned long svgLength = 0;
+    wmf_stream_destroy(api.get(), device->out, &svg, &svgLength);
+    device->out = nullptr;
+    if (played != wmf_E_None || !svg || svgLength == 0 ||
+        svgLength > size_t(std::numeric_limits<qsizetype>::max()))
+        return std::nullopt;
+    return QByteArray(svg, qsizetype(svgLength));
+}
+
+} // namespace
+
+bool playMetafile(QPainter& painter, const QRect& target, std::string_view metafile)
+{
+    std::optional<QByteArray> svg;
+    if (isEnhancedMetafile(metafile))
+        svg = enhancedMetafileToSvg(metafile);
+    else if (isWindowsMetafile(metafile))
+        svg = windowsMetafileToSvg(metafile);
+    if (!svg)
         return false;
-    QSvgRenderer renderer(QByteArray(svg, qsizetype(svgLength)));
+    QSvgRenderer renderer(*svg);
     if (!renderer.isValid())
         return false;
     if (!target.isEmpty())

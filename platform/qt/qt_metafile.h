@@ -1,6 +1,6 @@
 #pragma once
-// Playing Windows metafiles on a painter. Enhanced metafiles are converted to SVG and
-// rendered as vectors; plain Windows metafiles have no converter here.
+// Playing Windows metafiles on a painter. Enhanced and plain Windows metafiles are both
+// converted to SVG and rendered as vectors.
 
 #include <string_view>
 
@@ -9,8 +9,9 @@ class QRect;
 
 namespace platform {
 
-// Plays an enhanced metafile stretched into the target. False for bytes that are no
-// enhanced metafile or that the converter rejects.
-bool playEnhancedMetafile(QPainter& painter, const QRect& target, std::string_view metafile);
+// Plays an enhanced metafile or a plain Windows metafile (with or without the placeable
+// header) stretched into the target. False for bytes that are no metafile or that the
+// converter rejects.
+bool playMetafile(QPainter& painter, const QRect& target, std::string_view metafile);
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
 
 using namespace platform;
@@ -15,6 +16,21 @@ void u32(std::string& s, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         s.push_back(char((v >> (8 * i)) & 0xFF));
+}
+
+void u16(std::string& s, uint16_t v)
+{
+    s.push_back(char(v & 0xFF));
+    s.push_back(char(v >> 8));
+}
+
+// One Windows metafile record: its size in 16-bit words, its function, its parameters.
+void wmfRecord(std::string& s, uint16_t function, std::initializer_list<uint16_t> parameters)
+{
+    u32(s, uint32_t(3 + parameters.size()));
+    u16(s, function);
+    for (uint16_t p : parameters)
+        u16(s, p);
 }
 
 // An enhanced metafile 100 x 50 pixels (at 96 dpi) holding one red rectangle from
@@ -61,6 +77,56 @@ std::string redRectangleMetafile()
     return header + records;
 }
 
+// The same picture as a placeable Windows metafile: 100 x 50 logical units at 96 per
+// inch, a red rectangle from (10, 10) to (90, 40) filled with a solid red brush.
+std::string redRectangleWindowsMetafile()
+{
+    std::string records;
+    wmfRecord(records, 0x020B, {0, 0});           // META_SETWINDOWORG y, x
+    wmfRecord(records, 0x020C, {50, 100});        // META_SETWINDOWEXT y, x
+    wmfRecord(records, 0x02FC, {0, 0xFF, 0, 0});  // META_CREATEBRUSHINDIRECT solid, red
+    wmfRecord(records, 0x012D, {0});              // META_SELECTOBJECT 0
+    wmfRecord(records, 0x041B, {40, 90, 10, 10}); // META_RECTANGLE bottom, right, top, left
+    wmfRecord(records, 0x0000, {});               // META_EOF
+
+    std::string header;
+    u16(header, 1); // memory metafile
+    u16(header, 9); // header size in words
+    u16(header, 0x0300);
+    u32(header, uint32_t((18 + records.size()) / 2));
+    u16(header, 1); // one object
+    u32(header, 7); // the largest record, in words
+    u16(header, 0);
+
+    std::string placeable;
+    u32(placeable, 0x9AC6CDD7);
+    u16(placeable, 0);
+    for (uint16_t v : {0, 0, 100, 50}) // bounds in logical units
+        u16(placeable, v);
+    u16(placeable, 96); // logical units per inch
+    u32(placeable, 0);
+    uint16_t checksum = 0;
+    for (size_t i = 0; i < placeable.size(); i += 2)
+        checksum ^= uint16_t(uint8_t(placeable[i]) | uint8_t(placeable[i + 1]) << 8);
+    u16(placeable, checksum);
+    return placeable + header + records;
+}
+
+struct MetafileCase {
+    const char* name;
+    std::string (*metafile)();
+};
+
+const MetafileCase kMetafiles[] = {
+    {"Enhanced", redRectangleMetafile},
+    {"PlaceableWindows", redRectangleWindowsMetafile},
+};
+
+std::string caseName(const ::testing::TestParamInfo<MetafileCase>& info)
+{
+    return info.param.name;
+}
+
 } // namespace
 
 class QtMetafileTest : public ::testing::Test {
@@ -68,30 +134,62 @@ protected:
     void SetUp() override { ensureGuiApplication(); }
 };
 
-TEST_F(QtMetafileTest, EnhancedMetafilePlaysStretchedIntoTheTarget)
+class QtMetafileKindTest : public QtMetafileTest,
+                           public ::testing::WithParamInterface<MetafileCase> {};
+
+TEST_P(QtMetafileKindTest, PlaysStretchedIntoTheTarget)
 {
     QImage image(300, 200, QImage::Format_RGB32);
     image.fill(Qt::white);
     bool played = false;
     {
         QtCanvas canvas(image);
-        played = canvas.drawBitmap({50, 50, 250, 150}, redRectangleMetafile());
+        played = canvas.drawBitmap({50, 50, 250, 150}, GetParam().metafile());
     }
     ASSERT_TRUE(played);
     // The rectangle's middle (50, 25) lands at about (50 + 101, 50 + 51), twice as large.
     EXPECT_EQ(image.pixel(151, 101), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(50 + 30, 50 + 30), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(50 + 175, 50 + 75), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(50 + 5, 50 + 5), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(50 + 185, 50 + 85), qRgb(255, 255, 255));
     EXPECT_EQ(image.pixel(40, 40), qRgb(255, 255, 255));
     EXPECT_EQ(image.pixel(240, 140), qRgb(255, 255, 255));
 }
 
-TEST_F(QtMetafileTest, DamagedMetafileIsRefused)
+// Without the placeable header the picture is what its records draw: here the rectangle
+// alone, which then fills the target.
+TEST_F(QtMetafileTest, WindowsMetafileWithoutPlaceableHeaderPlaysItsDrawing)
 {
-    std::string damaged = redRectangleMetafile().substr(0, 60);
-    auto canvas = QtCanvas::createOffscreen({50, 50});
-    EXPECT_FALSE(canvas->drawBitmap({0, 0, 50, 50}, damaged));
+    const std::string bare = redRectangleWindowsMetafile().substr(22);
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    bool played = false;
+    {
+        QtCanvas canvas(image);
+        played = canvas.drawBitmap({20, 20, 80, 80}, bare);
+    }
+    ASSERT_TRUE(played);
+    EXPECT_EQ(image.pixel(50, 50), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(75, 75), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(10, 10), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(90, 90), qRgb(255, 255, 255));
 }
+
+// Refused pictures are drawn by the caller as a crossed frame; nothing may crash here.
+TEST_P(QtMetafileKindTest, DamagedMetafileIsRefused)
+{
+    const std::string whole = GetParam().metafile();
+    std::string wrongSizes = whole;
+    for (size_t i = whole.size() / 2; i < whole.size(); ++i)
+        wrongSizes[i] = char(0xFF);
+    const std::string damaged[] = {whole.substr(0, 60), whole.substr(0, 24), wrongSizes};
+    auto canvas = QtCanvas::createOffscreen({50, 50});
+    for (const std::string& bytes : damaged)
+        EXPECT_FALSE(canvas->drawBitmap({0, 0, 50, 50}, bytes)) << bytes.size() << " bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Metafiles, QtMetafileKindTest, ::testing::ValuesIn(kMetafiles), caseName);
 
 TEST_F(QtMetafileTest, IconsDecodeAsBitmaps)
 {
