@@ -32,8 +32,6 @@ bool BuildPages(TnqReport& report, TnqBuildProgress* progress)
 {
     TnqPreparedPagesSink sink(preparedPages(report));
     TnqReportRunner runner(report, sink, progress);
-    // Built from data: a printer switch or a new page setup can build it again.
-    report.Rebuildable = true;
     return runner.BuildPages();
 }
 

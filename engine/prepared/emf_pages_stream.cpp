@@ -38,6 +38,17 @@ void checkEndOffset(const ByteReader& stream, int64_t end)
 
 // Sets the printer model to the page's paper, as printing it would, and keeps the sheet
 // metrics that paper has on the selected printer.
+// The paper fields every generation's page record starts with (after its end offset).
+std::unique_ptr<TnqPreparedPage> readPaperFields(ByteReader& stream)
+{
+    auto page = std::make_unique<TnqPreparedPage>();
+    page->PaperCode = stream.readU16();
+    page->PaperWidth = stream.readI32();
+    page->PaperHeight = stream.readI32();
+    page->Orientation = stream.readByte();
+    return page;
+}
+
 void settlePaper(TnqPreparedPage& page)
 {
     TnqPrinter& printer = printerModel();
@@ -126,11 +137,7 @@ void TnqEMFPages::loadPages(ByteReader& stream, int version, uint8_t compression
     for (int32_t i = 0; i < count; ++i) {
         try {
             const int32_t end = stream.readI32();
-            auto page = std::make_unique<TnqPreparedPage>();
-            page->PaperCode = stream.readU16();
-            page->PaperWidth = stream.readI32();
-            page->PaperHeight = stream.readI32();
-            page->Orientation = stream.readByte();
+            auto page = readPaperFields(stream);
             page->PaperBin = version != 0 ? stream.readI32() : -1;
             page->MarginsUsed = stream.readByte();
             if (version != 0) {
@@ -170,11 +177,7 @@ void TnqEMFPages::loadMetafilePages(ByteReader& stream)
     for (int32_t i = 0; i < count; ++i) {
         try {
             const int32_t end = stream.readI32();
-            auto page = std::make_unique<TnqPreparedPage>();
-            page->PaperCode = stream.readU16();
-            page->PaperWidth = stream.readI32();
-            page->PaperHeight = stream.readI32();
-            page->Orientation = stream.readByte();
+            auto page = readPaperFields(stream);
             page->PaperBin = -1;
             page->MarginsUsed = stream.readByte();
             settlePaper(*page);

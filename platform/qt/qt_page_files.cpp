@@ -2,6 +2,7 @@
 
 #include "engine/core/errors.h"
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_fonts.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -20,6 +21,7 @@ void ensureGuiApplication()
 {
     if (QGuiApplication::instance())
         return;
+    installFontConfiguration();
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
         !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);

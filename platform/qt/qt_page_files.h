@@ -11,7 +11,7 @@ class Canvas;
 class QtCanvas;
 
 // The application object fonts and images need, created once for a program without
-// windows; without a display it draws off-screen.
+// windows, with the shipped font configuration; without a display it draws off-screen.
 void ensureGuiApplication();
 
 class PdfFile {

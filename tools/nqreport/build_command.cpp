@@ -15,7 +15,6 @@
 #include "platform/data_source_loader.h"
 #include "platform/measuring_canvas.h"
 #include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_page_files.h"
 #include "platform/scripted_ui.h"
 #include "platform/services.h"
@@ -233,7 +232,6 @@ private:
 
 BuildResult buildReport(const BuildOptions& options, nq::TnqBuildProgress* progress)
 {
-    platform::installFontConfiguration();
     platform::ensureGuiApplication();
     MeasuringScope measuring;
     nq::StartExpressionEngine();

@@ -10,7 +10,6 @@
 #include "engine/printer/printer_model.h"
 #include "platform/measuring_canvas.h"
 #include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_page_files.h"
 #include "platform/qt/qt_pdf_printer.h"
 #include "platform/qt/qt_printer.h"
@@ -82,7 +81,6 @@ class PrinterScope {
 public:
     PrinterScope()
     {
-        platform::installFontConfiguration();
         platform::ensureGuiApplication();
         measuring_ = platform::QtCanvas::createMeasuring();
         previousMeasuring_ = platform::installMeasuringCanvas(measuring_.get());

@@ -8,15 +8,13 @@
 #include "engine/model/report.h"
 #include "platform/measuring_canvas.h"
 #include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_fonts.h"
+#include "platform/qt/qt_page_files.h"
 #include "tools/nqreport/cli_text.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QString>
 #include <cmath>
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -91,21 +89,6 @@ void drawDesignPage(nq::TnqPage& page, platform::Canvas& canvas, platform::Size 
     }
 }
 
-// The Qt application the canvas needs, made once with the shipped fonts; drawing
-// happens off screen unless a platform was chosen.
-void ensureApplication()
-{
-    if (QGuiApplication::instance())
-        return;
-    platform::installFontConfiguration();
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "nqreport";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
-}
-
 } // namespace
 
 int runTemplateRender(const Arguments& args)
@@ -115,7 +98,7 @@ int runTemplateRender(const Arguments& args)
         std::cerr << "usage: nqreport template render FILE.nqf [--page N] -o OUT.png [--zoom Z]\n";
         return 2;
     }
-    ensureApplication();
+    platform::ensureGuiApplication();
     const std::unique_ptr<platform::QtCanvas> measuring = platform::QtCanvas::createMeasuring();
     platform::Canvas* previousMeasuring = platform::installMeasuringCanvas(measuring.get());
     struct Restore {
