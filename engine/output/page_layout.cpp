@@ -28,8 +28,12 @@ double ZoomForMode(TnqPreviewZoom mode, double zoom, int viewWidth, int viewHeig
             fitted = double(viewWidth - 20) / sheet.Width;
         break;
     case pzOnePage:
+        // The whole page: the tighter of the zooms that fit its height and its width (a
+        // wide view may hold the height of a page whose width it cannot).
         if (sheet.Height > 0)
             fitted = double(viewHeight - 20) / sheet.Height;
+        if (sheet.Height > 0 && sheet.Width > 0)
+            fitted = std::min(fitted, double(viewWidth - 20) / sheet.Width);
         break;
     case pzTwoPages:
         if (sheet.Width > 0)
@@ -39,6 +43,21 @@ double ZoomForMode(TnqPreviewZoom mode, double zoom, int viewWidth, int viewHeig
         break;
     }
     return std::max(fitted, kSmallestZoom);
+}
+
+int NextZoomPercent(double zoom, int direction)
+{
+    const int percent = roundToInt(zoom * 100);
+    if (direction > 0) {
+        for (int step : kZoomSteps)
+            if (step > percent)
+                return step;
+        return kZoomSteps[std::size(kZoomSteps) - 1];
+    }
+    for (auto step = std::rbegin(kZoomSteps); step != std::rend(kZoomSteps); ++step)
+        if (*step < percent)
+            return *step;
+    return kZoomSteps[0];
 }
 
 int PagesPerRow(const std::vector<TnqSheetSize>& sheets, double zoom, TnqPreviewZoom mode,

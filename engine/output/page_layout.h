@@ -30,8 +30,17 @@ struct TnqPageLayout {
 
 // The zoom a mode asks for in a page area of `viewWidth` by `viewHeight` pixels, for
 // the current page's sheet; "pzDefault" keeps `zoom`, as does a sheet without size.
+// "pzOnePage" shows the whole page: the smaller of the zooms that fit its height and
+// its width.
 double ZoomForMode(TnqPreviewZoom mode, double zoom, int viewWidth, int viewHeight,
                    TnqSheetSize currentSheet);
+
+// The percentages zooming in and out steps through (keys, Ctrl+wheel).
+inline constexpr int kZoomSteps[] = {10, 25, 50, 75, 100, 125, 150, 200, 300, 400};
+
+// The next step above (`direction` > 0) or below the zoom, which need not be a step
+// itself; the first or last step where there is none further.
+int NextZoomPercent(double zoom, int direction);
 
 // Pages per row at `zoom`: as many as fit side by side, 10 pixels apart and from the
 // edges, counted row by row; "pzOnePage" places one and "pzTwoPages" two.

@@ -83,7 +83,7 @@ protected:
         const int notches = wheelAngle_ / 120;
         wheelAngle_ -= notches * 120;
         if (notches != 0)
-            form_.Wheel(notches);
+            form_.Wheel(notches, e->modifiers() & Qt::ControlModifier);
         e->accept();
     }
 
@@ -539,6 +539,16 @@ void TnqPreviewForm::ChooseZoomMode(TnqPreviewZoom mode)
     viewMoved(0, 0, true);
 }
 
+void TnqPreviewForm::ZoomBy(int steps)
+{
+    paintingAllowed_ = false;
+    state_.SetViewSize(w_->area->width(), w_->area->height());
+    state_.ZoomBy(steps);
+    showZoomState();
+    paintingAllowed_ = true;
+    viewMoved(0, 0, true);
+}
+
 void TnqPreviewForm::GoToPage(int pageNo)
 {
     const int oldX = state_.ScrollX();
@@ -547,8 +557,12 @@ void TnqPreviewForm::GoToPage(int pageNo)
     viewMoved(oldX, oldY, false);
 }
 
-void TnqPreviewForm::Wheel(int notches)
+void TnqPreviewForm::Wheel(int notches, bool ctrl)
 {
+    if (ctrl) {
+        ZoomBy(notches);
+        return;
+    }
     const int oldX = state_.ScrollX();
     const int oldY = state_.ScrollY();
     state_.Wheel(notches, wheelStep_);
@@ -584,9 +598,11 @@ bool TnqPreviewForm::handleKey(int key, Qt::KeyboardModifiers modifiers)
         {Qt::Key_PageUp, Key::PageUp}, {Qt::Key_PageDown, Key::PageDown},
         {Qt::Key_Home, Key::Home},     {Qt::Key_End, Key::End},
         {Qt::Key_Space, Key::Space},   {Qt::Key_Escape, Key::Escape},
-        {Qt::Key_F3, Key::F3},         {Qt::Key_O, Key::O},
-        {Qt::Key_S, Key::S},           {Qt::Key_P, Key::P},
-        {Qt::Key_F, Key::F},           {Qt::Key_E, Key::E},
+        {Qt::Key_Plus, Key::Plus},     {Qt::Key_Equal, Key::Plus},
+        {Qt::Key_Minus, Key::Minus},   {Qt::Key_F3, Key::F3},
+        {Qt::Key_O, Key::O},           {Qt::Key_S, Key::S},
+        {Qt::Key_P, Key::P},           {Qt::Key_F, Key::F},
+        {Qt::Key_E, Key::E},
     };
     const auto found = keys.find(key);
     if (found == keys.end())
@@ -603,6 +619,10 @@ bool TnqPreviewForm::handleKey(int key, Qt::KeyboardModifiers modifiers)
         return false;
     case Command::Handled:
         viewMoved(oldX, oldY, false);
+        return true;
+    case Command::Zoomed:
+        showZoomState();
+        viewMoved(0, 0, true);
         return true;
     case Command::ZoomMenu:
         ShowZoomMenu();

@@ -93,6 +93,8 @@ public:
     // Commands of the toolbar, the menu and the keys.
     void ChooseZoomPercent(int percent);
     void ChooseZoomMode(TnqPreviewZoom mode);
+    // Zooms in (positive) or out by that many zoom steps: "+" and "-", Ctrl+wheel.
+    void ZoomBy(int steps);
     void GoToPage(int pageNo);
     void LoadFile();
     void SaveFile();
@@ -136,7 +138,8 @@ public:
     void MousePress(QPoint p, bool left);
     void MouseMove(QPoint p, bool leftHeld);
     void MouseRelease(QPoint p, bool right);
-    void Wheel(int notches);
+    // Notches of the wheel, away from the user positive; with Ctrl they zoom.
+    void Wheel(int notches, bool ctrl = false);
     void AreaResized();
 
 protected:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace nq {
 namespace {
@@ -94,6 +95,16 @@ void TnqPreviewState::ChooseZoomMode(TnqPreviewZoom mode)
     scrollX_ = 0;
     LayoutPages();
     keepZoom();
+}
+
+void TnqPreviewState::ZoomBy(int steps)
+{
+    if (steps == 0)
+        return;
+    double zoom = Zoom;
+    for (int i = 0; i < std::abs(steps); ++i)
+        zoom = NextZoomPercent(zoom, steps) / 100.0;
+    ChooseZoomPercent(int(std::nearbyint(zoom * 100)));
 }
 
 std::string TnqPreviewState::ZoomCaption() const
@@ -223,6 +234,12 @@ TnqPreviewCommand TnqPreviewState::HandleKey(TnqPreviewKey key, bool ctrl, bool 
         return Command::ZoomMenu;
     case Key::Escape:
         return Command::Close;
+    case Key::Plus:
+        ZoomBy(1);
+        return Command::Zoomed;
+    case Key::Minus:
+        ZoomBy(-1);
+        return Command::Zoomed;
     case Key::F3:
         return Command::FindAgain;
     case Key::O:

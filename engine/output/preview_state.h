@@ -37,6 +37,8 @@ enum class TnqPreviewKey {
     End,
     Space,
     Escape,
+    Plus,  // "+", also "=" (the same key unshifted) and the keypad's
+    Minus, // "-"
     F3,
     O,
     S,
@@ -49,6 +51,7 @@ enum class TnqPreviewKey {
 enum class TnqPreviewCommand {
     NotHandled, // the key goes on to the focused control
     Handled,    // done: the view moved
+    Zoomed,     // done: the zoom changed and the pages were laid out again
     ZoomMenu,
     Close,
     FindAgain,
@@ -84,6 +87,8 @@ public:
     // the zoom for the next preview.
     void ChooseZoomPercent(int percent);
     void ChooseZoomMode(TnqPreviewZoom mode); // "pzDefault": 100 %
+    // Zooms in (positive) or out by that many of the zoom steps, as a percentage choice.
+    void ZoomBy(int steps);
     // The zoom button's caption: the percentage followed by "%".
     std::string ZoomCaption() const;
     // The menu's percentage matching the zoom, 0 when none does.

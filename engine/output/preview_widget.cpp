@@ -72,9 +72,10 @@ int TnqPreview::CurrentPage() const
 bool TnqPreview::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == wheelHost_ && event->type() == QEvent::Wheel && form_->Pages()) {
-        const int notches = static_cast<QWheelEvent*>(event)->angleDelta().y() / 120;
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const int notches = wheel->angleDelta().y() / 120;
         if (notches != 0) {
-            form_->Wheel(notches);
+            form_->Wheel(notches, wheel->modifiers() & Qt::ControlModifier);
             return true;
         }
     }

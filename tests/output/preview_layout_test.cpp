@@ -25,6 +25,48 @@ TEST(PreviewLayout, FittingModesGiveTheirZoom)
     EXPECT_GT(ZoomForMode(pzPageWidth, 1.0, 10, 600, kA4), 0.0);
 }
 
+TEST(PreviewLayout, WholePageFitsBothHeightAndWidth)
+{
+    const TnqSheetSize landscape{869, 505}; // 241 x 140 mm
+    struct Case {
+        int width;
+        int height;
+        TnqSheetSize sheet;
+        double zoom;
+    };
+    const Case cases[] = {
+        {800, 600, kA4, 580.0 / 1071},            // the height is tighter
+        {800, 1600, kA4, 780.0 / 758},            // a tall view: the width is
+        {1600, 1000, landscape, 1580.0 / 869},    // a wide report on a wide screen
+        {1600, 1000, {3000, 500}, 1580.0 / 3000}, // a strip
+    };
+    for (const Case& c : cases) {
+        const double zoom = ZoomForMode(pzOnePage, 1.0, c.width, c.height, c.sheet);
+        EXPECT_DOUBLE_EQ(zoom, c.zoom) << c.width << "x" << c.height;
+        // The whole page is in view: nothing to scroll either way.
+        const TnqPageLayout layout = LayoutPages({c.sheet}, zoom, pzOnePage, c.width, c.height);
+        EXPECT_LE(layout.Rects[0].Right, c.width - 10);
+        EXPECT_LE(layout.Rects[0].Bottom, c.height - 10);
+        EXPECT_EQ(layout.ScrollMaxX, 0);
+        EXPECT_EQ(layout.ScrollMaxY, 0);
+    }
+}
+
+TEST(PreviewLayout, ZoomStepsGoToTheNextStepEitherWay)
+{
+    struct Case {
+        double zoom;
+        int direction;
+        int percent;
+    };
+    const Case cases[] = {
+        {1.0, 1, 125}, {1.0, -1, 75}, {0.75, 1, 100}, {1.03, 1, 125}, {1.03, -1, 100},
+        {0.1, -1, 10}, {4.0, 1, 400}, {0.05, 1, 10},  {6.0, -1, 400}, {0.249, 1, 50},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NextZoomPercent(c.zoom, c.direction), c.percent) << c.zoom << " " << c.direction;
+}
+
 TEST(PreviewLayout, CountsPagesPerRowRowByRow)
 {
     const std::vector<TnqSheetSize> four(4, kA4);
@@ -209,6 +251,15 @@ TEST_F(PreviewState, KeysMoveAsTheyShould)
     EXPECT_EQ(key(Key::Home, true), Command::Handled);
     EXPECT_EQ(state.ScrollY(), 0);
     EXPECT_EQ(state.CurrentPage, 1);
+
+    // "+" and "-" step the zoom and keep it for the next preview.
+    EXPECT_EQ(key(Key::Plus), Command::Zoomed);
+    EXPECT_DOUBLE_EQ(state.Zoom, 1.25);
+    EXPECT_EQ(key(Key::Minus, true), Command::Zoomed);
+    EXPECT_EQ(key(Key::Minus), Command::Zoomed);
+    EXPECT_DOUBLE_EQ(state.Zoom, 0.75);
+    EXPECT_EQ(state.ZoomMode, pzDefault);
+    EXPECT_DOUBLE_EQ(lastZoom().Zoom, 0.75);
 
     EXPECT_EQ(key(Key::Space), Command::ZoomMenu);
     EXPECT_EQ(key(Key::Escape), Command::Close);

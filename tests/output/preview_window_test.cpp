@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <filesystem>
 
 using namespace nq;
@@ -110,6 +111,55 @@ TEST_F(PreviewWindow, ZoomModesGiveTheirZoomAndShowIt)
     addNumberedPages(1);
     auto next = open();
     EXPECT_DOUBLE_EQ(next->State().Zoom, 0.75);
+}
+
+TEST_F(PreviewWindow, WholePageShowsAllOfAWidePage)
+{
+    // A landscape page on a wide screen: its height would fit at a zoom its width does
+    // not, so the width decides and nothing is left to scroll sideways.
+    addPage({"Landscape"}, 9, poLandscape);
+    auto form = open(1200, 1000);
+    QTest::mouseClick(form->Button(TnqPreviewButtonId::OnePage), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(form->State().Zoom, 1180.0 / 1071);
+    EXPECT_EQ(form->Button(TnqPreviewButtonId::Zoom)->text(), "110%");
+    EXPECT_LE(form->Pages()->Item(0).LayoutRect.Right, 1200 - 10);
+    EXPECT_LE(form->Pages()->Item(0).LayoutRect.Bottom, 1000 - 10);
+    EXPECT_FALSE(form->HorizontalBar()->isEnabled());
+    EXPECT_FALSE(form->VerticalBar()->isEnabled());
+}
+
+TEST_F(PreviewWindow, PlusMinusAndCtrlWheelStepTheZoom)
+{
+    addNumberedPages(2);
+    auto form = open(800, 600);
+    form->ChooseZoomMode(pzDefault);
+    QWidget* area = form->PageArea();
+    const auto zoomText = [&] { return form->Button(TnqPreviewButtonId::Zoom)->text(); };
+
+    QTest::keyClick(area, Qt::Key_Plus);
+    EXPECT_EQ(zoomText(), "125%");
+    QTest::keyClick(area, Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(area, Qt::Key_Minus);
+    EXPECT_EQ(zoomText(), "75%");
+    EXPECT_TRUE(form->MenuAction(TnqPreviewMenuItem::Zoom75)->isChecked());
+    QTest::keyClick(area, Qt::Key_Equal, Qt::ControlModifier); // Ctrl+= is Ctrl++ unshifted
+    EXPECT_EQ(zoomText(), "100%");
+
+    const auto wheel = [&](int notches, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(100, 100);
+        QWheelEvent event(at, area->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area, &event);
+    };
+    wheel(2, Qt::ControlModifier); // away from the user: in
+    EXPECT_EQ(zoomText(), "150%");
+    wheel(-1, Qt::ControlModifier);
+    EXPECT_EQ(zoomText(), "125%");
+    EXPECT_DOUBLE_EQ(lastZoom().Zoom, 1.25);
+    // Without Ctrl the wheel scrolls and leaves the zoom alone.
+    wheel(-1, Qt::NoModifier);
+    EXPECT_EQ(zoomText(), "125%");
+    EXPECT_EQ(form->State().ScrollY(), 10);
 }
 
 TEST_F(PreviewWindow, PagingButtonsAndKeys)
