@@ -22,6 +22,7 @@
 #include "platform/services.h"
 #include "platform/ui.h"
 
+#include <chrono>
 #include <ctime>
 
 namespace nq {
@@ -62,7 +63,8 @@ void applyBandAlignment(TnqReport& report)
 }
 
 // While the run lasts, what band properties and scripts ask of the band engine comes
-// here: a band's new DataSource, the dataset bare field names read, SHOWBAND, PROGRESS.
+// here: a band's new DataSource, the dataset bare field names read, SHOWBAND, PROGRESS,
+// and a long script's look at the progress window. Every hook is installed here.
 class RunHookScope {
 public:
     explicit RunHookScope(TnqReportRunner& runner)
@@ -81,6 +83,7 @@ public:
         runHooks().ShowProgress = [&runner](const std::string& text) {
             runner.ShowProgressText(text);
         };
+        runHooks().PollCancel = [&runner] { runner.PollCancel(); };
     }
     ~RunHookScope()
     {
@@ -401,6 +404,19 @@ void TnqReportRunner::ShowProgressText(const std::string& text)
     if (!progress_ || !windowOpen_)
         return;
     progress_->SetSecondLine(text);
+    progress_->ProcessEvents();
+}
+
+void TnqReportRunner::PollCancel()
+{
+    // Often enough for Cancel to feel immediate, seldom enough to cost a script nothing.
+    constexpr auto kInterval = std::chrono::milliseconds(100);
+    if (!progress_ || !windowOpen_)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastPoll_ < kInterval)
+        return;
+    lastPoll_ = now;
     progress_->ProcessEvents();
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/gbk_text.h"
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <map>
@@ -68,6 +69,9 @@ public:
     void ProgressReport(int pageNumber);
     // The text a script assigns to PROGRESS.
     void ShowProgressText(const std::string& text);
+    // Lets the progress window's events run when they have not for a while (a script
+    // that runs long asks this at every jump back).
+    void PollCancel();
     // Records an error raised while an object printed and stops the run.
     void ReportError(const std::exception& error);
 
@@ -87,6 +91,7 @@ private:
     std::map<TnqPage*, std::unique_ptr<TnqPageRun>> pageRuns_;
     bool rememberedTwoPass_ = false;
     std::string progressPrefix_;
+    std::chrono::steady_clock::time_point lastPoll_{};
 };
 
 } // namespace nq

@@ -38,6 +38,11 @@ void TnqInterpretator::DoFunction(const std::string&, const Variant&, const Vari
 {
 }
 
+bool TnqInterpretator::StopRequested()
+{
+    return false;
+}
+
 void TnqInterpretator::PrepareScript(const StringList& source, StringList& compiled,
                                      StringList& errors)
 {
@@ -53,6 +58,12 @@ void TnqInterpretator::DoScript(const StringList& compiled)
 {
     size_t line = 0;
     unsigned steps = 0;
+    // Only a jump back can make a script run for ever; a forward jump cannot.
+    auto jumpTo = [&](size_t target) {
+        const bool back = target <= line;
+        line = target;
+        return back && StopRequested();
+    };
     while (line < compiled.size()) {
         if (OnIdle && ++steps % kIdleInterval == 0)
             OnIdle();
@@ -65,11 +76,15 @@ void TnqInterpretator::DoScript(const StringList& compiled)
         case instruction::JumpIfZero: {
             uint16_t target = targetOf(s);
             Variant condition = parser_.CalcPostfix(std::string_view(s).substr(3));
-            line = equals(condition, Variant(0)) ? target : line + 1;
+            if (!equals(condition, Variant(0)))
+                ++line;
+            else if (jumpTo(target))
+                return;
             break;
         }
         case instruction::Jump:
-            line = targetOf(s);
+            if (jumpTo(targetOf(s)))
+                return;
             break;
         case instruction::Evaluate: {
             std::string_view form = std::string_view(s).substr(1);

@@ -33,8 +33,12 @@ public:
 
     TnqParser& Parser() { return parser_; }
 
-    // Called every few thousand instructions while a script runs, so that a running
-    // report can process its windows and be cancelled even in an endless loop.
+    // Asked each time a running script jumps back (a loop's next round, a goto to an
+    // earlier line): true ends the script there, like exit, so that a loop that never
+    // ends still stops when the run is cancelled. In this class: never.
+    virtual bool StopRequested();
+
+    // Called every few thousand instructions while a script runs, whatever it does.
     std::function<void()> OnIdle;
 
 private:

@@ -129,8 +129,7 @@ void ReportSetValue(TnqReport* report, const std::string& name, const Variant& v
     }
     EngineState& s = engineState();
     if (sameText(name, "MODALRESULT")) {
-        if (s.ActivePage && s.ActivePage->isDialog() && runHooks().SetModalResult)
-            runHooks().SetModalResult(value.toInteger());
+        // Only a dialog page has a result to set, and a run shows none yet.
         return;
     }
     if (sameText(name, "CURY")) {
@@ -151,6 +150,14 @@ void ReportSetValue(TnqReport* report, const std::string& name, const Variant& v
         return;
     }
     g.GlobalVariables.SetVariable(name, value);
+}
+
+bool TInterpretator::StopRequested()
+{
+    if (runHooks().PollCancel)
+        runHooks().PollCancel();
+    const EngineState& s = engineState();
+    return (s.OuterReport && s.OuterReport->Stopped) || (s.ActiveReport && s.ActiveReport->Stopped);
 }
 
 void TInterpretator::GetValue(const std::string& name, Variant& value)

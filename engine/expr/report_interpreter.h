@@ -17,6 +17,9 @@ public:
     void SetValue(const std::string& name, const Variant& value) override;
     void DoFunction(const std::string& name, const Variant& p1, const Variant& p2,
                     const Variant& p3, Variant& value) override;
+    // The running report was stopped (Cancel, STOPREPORT, an error); lets the
+    // progress window see Cancel first.
+    bool StopRequested() override;
 };
 
 // The report function handler: the string "0" for a call nothing recognises.

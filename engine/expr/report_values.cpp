@@ -6,7 +6,6 @@
 #include "engine/expr/dictionary.h"
 #include "engine/expr/expr_globals.h"
 #include "engine/expr/object_names.h"
-#include "engine/expr/run_hooks.h"
 #include "engine/model/band.h"
 #include "engine/model/memo_view.h"
 #include "engine/model/page.h"
@@ -32,9 +31,20 @@ int32_t calcWidth()
     TnqView* view = engineState().ActiveView;
     if (!view)
         return 0;
-    if (dynamic_cast<TnqMemoView*>(view) && runHooks().TextWidth)
-        return runHooks().TextWidth(*view);
-    return view->Width;
+    // A text holding CALCWIDTH itself is measured with its Width in that place.
+    static bool measuring = false;
+    auto* memo = dynamic_cast<TnqMemoView*>(view);
+    if (!memo || measuring)
+        return view->Width;
+    measuring = true;
+    try {
+        const int32_t width = memo->NeededWidth();
+        measuring = false;
+        return width;
+    } catch (...) {
+        measuring = false;
+        throw;
+    }
 }
 
 bool reportWord(const std::string& name, Variant& value)

@@ -1,10 +1,9 @@
 #pragma once
-// What the expression layer asks of the layers above it while a report runs: the band
-// engine, the text layout, the progress window and dialog pages install these when the
-// engine starts. Without them the engine behaves as if nothing is running: no default
-// dataset, no progress window, no band to show.
+// What the expression layer asks of the layers above it while a report runs. The
+// report run installs every one of them, all in one place, for as long as it lasts;
+// a hook added here is installed there too. Without them the engine behaves as if
+// nothing is running: no default dataset, no progress window, no band to show.
 
-#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -14,19 +13,17 @@ class DbDataSet;
 
 namespace nq {
 
-class TnqView;
-
 struct TnqRunHooks {
     // The database dataset bare field names refer to (the data band being printed).
     std::function<platform::DbDataSet*()> DefaultDataSet;
-    // The width a text object's text needs (CALCWIDTH); without it, its Width.
-    std::function<int32_t(TnqView& view)> TextWidth;
     // SHOWBAND: print the band of that name on the active page now.
     std::function<void(const std::string& bandName)> ShowBand;
     // PROGRESS: show the text in the progress window and let pending events run.
     std::function<void(const std::string& text)> ShowProgress;
-    // MODALRESULT on a dialog page: a non-zero result closes it.
-    std::function<void(int32_t result)> SetModalResult;
+    // Asked each time a running script jumps back: lets the progress window's events
+    // run now and then (not at every jump), so that Cancel is seen in a loop that
+    // never ends.
+    std::function<void()> PollCancel;
 };
 
 TnqRunHooks& runHooks();

@@ -123,4 +123,31 @@ int32_t TnqMemoView::CalcWidth()
     return rounded(bounds.right / DrawScaleX + FrameWidth + 2 * GapX + 1);
 }
 
+int32_t TnqMemoView::NeededWidth()
+{
+    StringList printed = std::move(ExpandedText);
+    StringList lines;
+    try {
+        ExpandText();
+        lines = std::move(ExpandedText);
+    } catch (...) {
+        ExpandedText = std::move(printed);
+        throw;
+    }
+    ExpandedText = std::move(printed);
+
+    platform::Canvas& canvas = platform::measuringCanvas();
+    canvas.setFont(measuringFont());
+    canvas.setCharSpacing(CharSpacing);
+    int widest = 0;
+    for (std::string& line : lines) {
+        std::erase(line, kParagraphMark);
+        widest = std::max(widest, canvas.textExtent(line).cx);
+    }
+    // The gaps wrapping leaves free, as ScaleForDrawing makes them at scale 1.
+    const int32_t halfFrame = rounded(FrameWidth / 2.0);
+    const int32_t gap = rotated() ? GapY + halfFrame / 2 : GapX + halfFrame;
+    return widest + 2 * gap;
+}
+
 } // namespace nq

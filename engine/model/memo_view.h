@@ -7,7 +7,7 @@
 namespace platform {
 struct Font;
 struct Rect;
-}
+} // namespace platform
 
 namespace nq {
 
@@ -62,6 +62,10 @@ public:
     int32_t WrapText(StringList& lines);
     // The width AutoWidth gives the object: its text's width plus gaps and frame.
     int32_t CalcWidth();
+    // CALCWIDTH: the width the object needs to print its text, expanded now, with no
+    // line wrapped: the widest line measured as wrapping measures it, plus the gaps
+    // (with half the frame) at both sides. ExpandedText is left as it was.
+    int32_t NeededWidth();
 
     // The font as drawn on Canvas: in pixels scaled by DrawScaleY, or at its point size
     // on a printer; turned by 90 degrees for rotated text.
@@ -72,8 +76,7 @@ public:
 private:
     bool rotated() const { return (Alignment & nqtaVertical) != 0; }
     void drawLines();
-    void drawHorizontalLines(platform::Canvas& canvas, const platform::Rect& clip,
-                             int fontHeight);
+    void drawHorizontalLines(platform::Canvas& canvas, const platform::Rect& clip, int fontHeight);
     void drawRotatedLines(platform::Canvas& canvas, const platform::Rect& clip, int fontHeight);
     void drawUnderlines();
     // Lets the report's before-print event see the text; expands it unless the event

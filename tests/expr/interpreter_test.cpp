@@ -213,6 +213,46 @@ TEST(ScriptRunner, EndlessLoopsStayInterruptible)
     EXPECT_EQ(idle, 3);
 }
 
+// Asked at every jump back; stops the script from the given question on.
+class StoppableInterpreter : public TestInterpreter {
+public:
+    int questions = 0;
+    int stopAt = 0;
+
+    bool StopRequested() override { return ++questions >= stopAt && stopAt > 0; }
+};
+
+TEST(ScriptRunner, AStopRequestEndsTheScriptAtItsNextJumpBack)
+{
+    struct Case {
+        StringList script;
+        int stopAt;
+        int questions; // jumps back taken
+        std::string x;
+    };
+    const std::vector<Case> cases = {
+        {{"while 1 do x := x + 1"}, 50, 50, "float 50"},
+        {{"repeat x := x + 1 until 0"}, 7, 7, "float 7"},
+        {{"begin 10: x := x + 1; goto 10 end"}, 3, 3, "float 3"},
+        {{"for i := 1 to 100000000 do x := x + 1"}, 20, 20, "float 20"},
+        // Forward jumps never ask: a loop cannot come of them.
+        {{"begin if x then y := 1 else y := 2; goto 5; x := 9; 5: x := x + 1 end"},
+         1,
+         0,
+         "float 1"},
+        // A loop that ends by itself asked at each round and was never stopped.
+        {{"while x < 4 do x := x + 1"}, 0, 4, "float 4"},
+    };
+    for (const Case& c : cases) {
+        StoppableInterpreter t;
+        t.vars.SetVariable("x", Variant(0));
+        t.stopAt = c.stopAt;
+        EXPECT_EQ(t.run(c.script), "") << c.script[0];
+        EXPECT_EQ(t.questions, c.questions) << c.script[0];
+        EXPECT_EQ(t.value("x"), c.x) << c.script[0];
+    }
+}
+
 TEST(ScriptRunner, RefusesMalformedInstructions)
 {
     TestInterpreter t;

@@ -200,13 +200,40 @@ TEST_F(ReportValues, ObjectPropertiesAndConstants)
     EXPECT_EQ(describeValue("Memo1.Left"), "integer 40");
     EXPECT_EQ(describeValue("LEFT"), "integer 7");
     EXPECT_EQ(describeValue("FONT.NAME"), "string Arial");
-    EXPECT_EQ(describeValue("CALCWIDTH"), "integer 120");
-    runHooks().TextWidth = [](TnqView&) { return 33; };
-    EXPECT_EQ(describeValue("CALCWIDTH"), "integer 33");
     EXPECT_EQ(describeValue("PAGE1.VISIBLE"), "boolean -1");
     EXPECT_EQ(describeValue("mrCancel"), "integer 2");
     EXPECT_EQ(describeValue("CLBTNFACE"), "integer -2147483633");
     EXPECT_EQ(errorOf("Memo9.Left"), "符号没定义 \"MEMO9.LEFT\"");
+}
+
+// CALCWIDTH measures the text as it would print now, on the measuring canvas (10 units
+// a byte here), and adds the gaps wrapping leaves free: GapX and half the frame.
+TEST_F(ReportValues, CalcWidthIsTheWidthTheTextNeeds)
+{
+    EXPECT_EQ(describeValue("CALCWIDTH"), "integer 0"); // no object
+    TnqMemoView& other = addMemo("Memo1");
+    other.Left = 40;
+    TnqMemoView& memo = addMemo("Memo2");
+    memo.Width = 500;
+    memo.Memo = {"[Memo1.Left] units", "ab"};
+    memo.ExpandedText = {"kept"};
+    engineState().ActiveView = &memo;
+    // "40 units": 80, GapX 2 on both sides; half of frame 1 rounds to the even 0.
+    EXPECT_EQ(describeValue("CALCWIDTH"), "integer 84");
+    EXPECT_EQ(memo.ExpandedText, StringList{"kept"});
+    memo.FrameWidth = 3; // half of it, 2, is gap too
+    memo.GapX = 5;
+    EXPECT_EQ(describeValue("CALCWIDTH"), "integer 94");
+    // In its own text CALCWIDTH stands for the Width: "500" is measured.
+    memo.Memo = {"[CALCWIDTH]"};
+    EXPECT_EQ(describeValue("CALCWIDTH"), "integer 44");
+    memo.Flags |= flTextOnly;
+    EXPECT_EQ(describeValue("CALCWIDTH"), "integer 124"); // "[CALCWIDTH]" as written
+
+    TnqView* line = report->CreateObject(report->Pages[0], otLine);
+    line->Width = 70;
+    engineState().ActiveView = line;
+    EXPECT_EQ(describeValue("CALCWIDTH"), "integer 70");
 }
 
 TEST_F(ReportValues, UndefinedNamesFailOnlyOutsideTheRegistrationPass)
@@ -245,6 +272,34 @@ TEST_F(ReportValues, AssignmentsReachGlobalsDictionaryStateAndObjects)
     EXPECT_EQ(describe(exprGlobals().GlobalVariables.GetVariable("fresh")), "string new");
     EXPECT_TRUE(
         exprGlobals().GlobalVariables.GetVariable("ModalResult").isNull()); // no dialog page
+}
+
+// A script that never ends stops once its report is stopped: by Cancel, which the
+// progress window sees when the script asks it at a jump back, or by STOPREPORT.
+TEST_F(ReportValues, ALoopingScriptEndsWhenItsReportStops)
+{
+    engineState().OuterReport = engineState().ActiveReport = report;
+    int polls = 0;
+    runHooks().PollCancel = [&] {
+        if (++polls == 50)
+            report->Stopped = true; // Cancel pressed
+    };
+    TnqInterpretator& script = exprGlobals().Interpreter;
+    StringList compiled, errors;
+    script.PrepareScript({"begin n := 0; while 1 do n := n + 1 end"}, compiled, errors);
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    script.DoScript(compiled);
+    EXPECT_EQ(polls, 50);
+    EXPECT_EQ(describeValue("n"), "float 50");
+
+    report->Stopped = false;
+    script.PrepareScript(
+        {"begin n := 0; while 1 do begin n := n + 1; if n >= 3 then STOPREPORT end end"}, compiled,
+        errors);
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    script.DoScript(compiled);
+    EXPECT_TRUE(report->Stopped);
+    EXPECT_EQ(describeValue("n"), "float 3");
 }
 
 TEST_F(ReportValues, ScriptWordsArraysAndUserFunctions)
