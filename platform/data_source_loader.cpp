@@ -67,28 +67,107 @@ std::vector<std::vector<std::string>> splitCsv(std::string_view text)
     return records;
 }
 
+// A number as a cell writes it, in the plain form the conversions read: no sign "+",
+// no group separators.
+struct NumberText {
+    std::string plain;
+    bool integral = false; // no fraction and no exponent
+};
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The cell read as a number, when the number keeps everything the text says: optional
+// sign, digits (grouped in threes by commas, or not grouped), an optional fraction and
+// an optional exponent. Codes with leading zeros ("007") and figures of more than 15
+// significant digits (ID numbers) are no numbers: a double would print them otherwise.
+std::optional<NumberText> readNumber(std::string_view s)
+{
+    NumberText number;
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        if (s[i] == '-')
+            number.plain += '-';
+        ++i;
+    }
+    std::string whole;
+    size_t group = 0; // digits since the last comma
+    bool grouped = false;
+    for (; i < s.size() && (isDigit(s[i]) || s[i] == ','); ++i) {
+        if (s[i] == ',') {
+            if (whole.empty() || (grouped ? group != 3 : group > 3))
+                return std::nullopt;
+            grouped = true;
+            group = 0;
+        } else {
+            whole += s[i];
+            ++group;
+        }
+    }
+    if (grouped && group != 3)
+        return std::nullopt;
+    if (whole.size() > 1 && whole[0] == '0')
+        return std::nullopt;
+    std::string fraction;
+    bool point = false;
+    if (i < s.size() && s[i] == '.') {
+        point = true;
+        for (++i; i < s.size() && isDigit(s[i]); ++i)
+            fraction += s[i];
+    }
+    if (whole.empty() && fraction.empty())
+        return std::nullopt;
+    std::string exponent;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        exponent += 'e';
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            exponent += s[i++];
+        const size_t digits = i;
+        for (; i < s.size() && isDigit(s[i]); ++i)
+            exponent += s[i];
+        if (i == digits)
+            return std::nullopt;
+    }
+    if (i != s.size())
+        return std::nullopt;
+
+    std::string significant = whole + fraction.substr(0, fraction.find_last_not_of('0') + 1);
+    significant.erase(0, significant.find_first_not_of('0'));
+    if (significant.size() > 15)
+        return std::nullopt;
+    number.plain += whole;
+    if (point)
+        number.plain += '.' + fraction;
+    number.plain += exponent;
+    number.integral = !point && exponent.empty();
+    return number;
+}
+
 std::optional<int> parseInteger(std::string_view s)
 {
-    if (!s.empty() && s[0] == '+')
-        s.remove_prefix(1);
+    std::optional<NumberText> number = readNumber(s);
+    if (!number || !number->integral)
+        return std::nullopt;
+    const std::string& plain = number->plain;
     int v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size())
+    auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), v);
+    if (ec != std::errc() || end != plain.data() + plain.size())
         return std::nullopt;
     return v;
 }
 
 std::optional<double> parseFloat(std::string_view s)
 {
-    if (!s.empty() && s[0] == '+')
-        s.remove_prefix(1);
-    // Plain decimal notation only: no "inf", "nan" or hexadecimal forms.
-    for (char c : s)
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E'))
-            return std::nullopt;
+    std::optional<NumberText> number = readNumber(s);
+    if (!number)
+        return std::nullopt;
+    const std::string& plain = number->plain;
     double v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size())
+    auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), v);
+    if (ec != std::errc() || end != plain.data() + plain.size())
         return std::nullopt;
     return v;
 }
@@ -157,7 +236,7 @@ std::string readFile(const std::string& path)
 
 } // namespace
 
-DataPacket readCsv(std::string_view utf8Text)
+DataPacket readCsv(std::string_view utf8Text, std::vector<UnconvertibleText>* lost)
 {
     if (utf8Text.starts_with("\xEF\xBB\xBF"))
         utf8Text.remove_prefix(3);
@@ -170,9 +249,17 @@ DataPacket readCsv(std::string_view utf8Text)
             throw DatabaseError("CSV: row " + std::to_string(r + 1) + " has " +
                                 std::to_string(records[r].size()) + " fields, the header " +
                                 std::to_string(columns));
-    for (auto& record : records)
-        for (auto& cell : record)
-            cell = utf8ToGbk(cell);
+    const std::vector<std::string> utf8Names = records[0];
+    for (size_t r = 0; r < records.size(); ++r) {
+        for (size_t c = 0; c < columns; ++c) {
+            std::string& cell = records[r][c];
+            int replaced = 0;
+            std::string gbk = utf8ToGbk(cell, replaced);
+            if (replaced && lost)
+                lost->push_back({int(r + 1), int(c + 1), utf8Names[c], cell});
+            cell = std::move(gbk);
+        }
+    }
 
     DataPacket packet;
     for (size_t c = 0; c < columns; ++c) {
@@ -193,10 +280,16 @@ DataPacket readCsv(std::string_view utf8Text)
     return packet;
 }
 
-DataPacket readSqliteQuery(const std::string& path, std::string_view query)
+DataPacket readSqliteQuery(const std::string& path, std::string_view query,
+                           std::vector<UnconvertibleText>* lost)
 {
     auto db = openSqliteDatabase(path);
     SqlResult result = db->query(query);
+    if (lost) {
+        for (const SqlResult::LostText& text : result.lostTexts)
+            lost->push_back({int(text.row + 1), int(text.column + 1),
+                             gbkToUtf8(result.columns[text.column]), text.utf8});
+    }
     DataPacket packet;
     for (size_t c = 0; c < result.columns.size(); ++c) {
         FieldType type = FieldType::String;
@@ -240,7 +333,8 @@ DataPacket readSqliteQuery(const std::string& path, std::string_view query)
 }
 
 std::unique_ptr<ClientDataSet> loadDataSource(std::string_view spec, Component* owner,
-                                              std::string name)
+                                              std::string name,
+                                              std::vector<UnconvertibleText>* lost)
 {
     DataPacket packet;
     if (spec.starts_with("sqlite:")) {
@@ -248,9 +342,9 @@ std::unique_ptr<ClientDataSet> loadDataSource(std::string_view spec, Component* 
         size_t q = rest.find("?query=");
         if (q == std::string_view::npos || q == 0)
             throw DatabaseError("Expected sqlite:PATH?query=SELECT ...");
-        packet = readSqliteQuery(std::string(rest.substr(0, q)), rest.substr(q + 7));
+        packet = readSqliteQuery(std::string(rest.substr(0, q)), rest.substr(q + 7), lost);
     } else {
-        packet = readCsv(readFile(std::string(spec)));
+        packet = readCsv(readFile(std::string(spec)), lost);
     }
     auto dataSet = std::make_unique<ClientDataSet>(owner, std::move(name));
     dataSet->loadPacket(packet);

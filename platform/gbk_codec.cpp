@@ -19,7 +19,7 @@ public:
     Converter& operator=(const Converter&) = delete;
 
     // fromUtf8: an unconvertible character is skipped whole, continuation bytes included.
-    std::string convert(std::string_view in, bool fromUtf8)
+    std::string convert(std::string_view in, bool fromUtf8, int* replaced = nullptr)
     {
         std::string out;
         out.reserve(in.size() * 3 / 2 + 8);
@@ -37,9 +37,12 @@ public:
                     continue;
                 // Invalid or incomplete sequence: replace one unit and go on.
                 out += '?';
+                if (replaced)
+                    ++*replaced;
                 ++src;
                 --srcLeft;
-                while (fromUtf8 && srcLeft > 0 && (static_cast<unsigned char>(*src) & 0xC0) == 0x80) {
+                while (fromUtf8 && srcLeft > 0 &&
+                       (static_cast<unsigned char>(*src) & 0xC0) == 0x80) {
                     ++src;
                     --srcLeft;
                 }
@@ -61,6 +64,12 @@ bool isAscii(std::string_view s)
     return true;
 }
 
+Converter& toGbk()
+{
+    thread_local Converter converter("GBK", "UTF-8");
+    return converter;
+}
+
 } // namespace
 
 std::string gbkToUtf8(std::string_view gbk)
@@ -75,8 +84,15 @@ std::string utf8ToGbk(std::string_view utf8)
 {
     if (isAscii(utf8))
         return std::string(utf8);
-    thread_local Converter converter("GBK", "UTF-8");
-    return converter.convert(utf8, true);
+    return toGbk().convert(utf8, true);
+}
+
+std::string utf8ToGbk(std::string_view utf8, int& replaced)
+{
+    replaced = 0;
+    if (isAscii(utf8))
+        return std::string(utf8);
+    return toGbk().convert(utf8, true, &replaced);
 }
 
 } // namespace platform

@@ -9,5 +9,8 @@ namespace platform {
 
 std::string gbkToUtf8(std::string_view gbk);
 std::string utf8ToGbk(std::string_view utf8);
+// The same, counting into `replaced` the characters that became '?' (text GBK cannot
+// hold, or bytes that are no UTF-8), for callers that must tell the user.
+std::string utf8ToGbk(std::string_view utf8, int& replaced);
 
 } // namespace platform

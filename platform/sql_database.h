@@ -22,6 +22,14 @@ struct SqlResult {
     std::vector<SqlColumnType> types;
     // Integers, floats, GBK texts, booleans, date-times; blobs as byte strings; nulls.
     std::vector<std::vector<nq::Variant>> rows;
+    // Texts that GBK cannot hold, as the database has them (so far told by SQLite only):
+    // the row and column index in `rows`, and the UTF-8 text.
+    struct LostText {
+        size_t row = 0;
+        size_t column = 0;
+        std::string utf8;
+    };
+    std::vector<LostText> lostTexts;
 };
 
 class SqlDatabase {

@@ -139,8 +139,11 @@ SqlResult SqliteDatabase::query(std::string_view sql, const std::vector<nq::Vari
                 break;
             case SQLITE_TEXT: {
                 auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, c));
-                row.emplace_back(
-                    utf8ToGbk(std::string_view(text, size_t(sqlite3_column_bytes(s.stmt, c)))));
+                const std::string_view utf8(text, size_t(sqlite3_column_bytes(s.stmt, c)));
+                int replaced = 0;
+                row.emplace_back(utf8ToGbk(utf8, replaced));
+                if (replaced)
+                    result.lostTexts.push_back({result.rows.size(), size_t(c), std::string(utf8)});
                 widen(SqlColumnType::Text);
                 break;
             }

@@ -68,6 +68,97 @@ TEST(CsvSource, InfersColumnTypesAndConvertsTextToGbk)
     EXPECT_TRUE(ds->eof());
 }
 
+// One column of quoted cells, as a spreadsheet writes amounts with separators.
+DataPacket readColumn(const std::vector<std::string>& cells)
+{
+    std::string csv = "v\n";
+    for (const std::string& cell : cells)
+        csv += "\"" + cell + "\"\n";
+    return readCsv(csv);
+}
+
+TEST(CsvSource, AColumnIsNumericOnlyWhenTheNumbersSayWhatItsTextsSay)
+{
+    struct Case {
+        std::vector<std::string> cells;
+        FieldType type;
+        std::vector<nq::Variant> values;
+    };
+    const Case cases[] = {
+        // Codes with leading zeros stay as written.
+        {{"007", "12"}, FieldType::String, {"007", "12"}},
+        {{"-007"}, FieldType::String, {"-007"}},
+        {{"00.5", "0.5"}, FieldType::String, {"00.5", "0.5"}},
+        {{"0", "-3", "+5"}, FieldType::Integer, {0, -3, 5}},
+        // ID numbers keep every digit: two of them never read alike.
+        {{"110101199003075123", "110101199003075124"},
+         FieldType::String,
+         {"110101199003075123", "110101199003075124"}},
+        // One such cell decides for the whole column.
+        {{"5", "110101199003075123"}, FieldType::String, {"5", "110101199003075123"}},
+        {{"1234567890123456"}, FieldType::String, {"1234567890123456"}},
+        {{"0.1234567890123456"}, FieldType::String, {"0.1234567890123456"}},
+        // Fifteen significant digits are exact; zeros ending a fraction are none.
+        {{"123456789012345", "12345678901"}, FieldType::Float, {123456789012345.0, 12345678901.0}},
+        {{"1234567890123.450", "0.000000000000001"}, FieldType::Float, {1234567890123.45, 1e-15}},
+        // Digits grouped by commas are numbers.
+        {{"10,000", "500", "-2,000,000"}, FieldType::Integer, {10000, 500, -2000000}},
+        {{"1,234.50", "10,000"}, FieldType::Float, {1234.5, 10000.0}},
+        {{"1e3", "2.5E-2"}, FieldType::Float, {1000.0, 0.025}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cells.front());
+        const DataPacket packet = readColumn(c.cells);
+        EXPECT_EQ(packet.fields[0].type, c.type);
+        ASSERT_EQ(packet.rows.size(), c.values.size());
+        for (size_t r = 0; r < c.values.size(); ++r) {
+            const nq::Variant& got = packet.rows[r][0];
+            const nq::Variant& want = c.values[r];
+            ASSERT_EQ(got.kind(), want.kind()) << r;
+            if (want.isString())
+                EXPECT_EQ(got.string(), want.string());
+            else
+                EXPECT_DOUBLE_EQ(got.toFloat(), want.toFloat());
+        }
+    }
+
+    // Texts that only look like numbers make the column text, whatever the other cells.
+    for (const char* text : {"1,23", "1234,567", ",100", "1,000,00", "1,,000", "0,100", "1e", "e5",
+                             "1.2.3", "--1", "1-", "inf", "nan", "0x10", " 1", "."}) {
+        SCOPED_TRACE(text);
+        const DataPacket packet = readColumn({"1", text});
+        EXPECT_EQ(packet.fields[0].type, FieldType::String);
+        EXPECT_EQ(packet.rows[1][0].string(), text);
+    }
+}
+
+TEST(CsvSource, TextsThatGbkCannotHoldAreNamedByRowAndColumn)
+{
+    const std::string smile = "\xF0\x9F\x98\x80"; // an emoji has no GBK form
+    std::vector<UnconvertibleText> lost;
+    const DataPacket packet = readCsv("code,name" + smile +
+                                          "\n"
+                                          "1,\"two\nlines\"\n"
+                                          "2,\"a" +
+                                          smile +
+                                          "b\"\n"
+                                          "3,仓库\n",
+                                      &lost);
+    ASSERT_EQ(lost.size(), 2u);
+    EXPECT_EQ(lost[0].row, 1); // the header
+    EXPECT_EQ(lost[0].column, 2);
+    EXPECT_EQ(lost[0].text, "name" + smile);
+    // Rows count records, as a spreadsheet shows them, not lines.
+    EXPECT_EQ(lost[1].row, 3);
+    EXPECT_EQ(lost[1].column, 2);
+    EXPECT_EQ(lost[1].columnName, "name" + smile);
+    EXPECT_EQ(lost[1].text, "a" + smile + "b");
+    // The load goes on, with "?" for what is lost.
+    EXPECT_EQ(packet.fields[1].name, "name?");
+    EXPECT_EQ(packet.rows[1][1].string(), "a?b");
+    EXPECT_EQ(packet.rows[2][1].string(), utf8ToGbk("仓库"));
+}
+
 TEST(CsvSource, RejectsRaggedRowsAndUnclosedQuotes)
 {
     EXPECT_THROW(readCsv("a,b\n1\n"), DatabaseError);
@@ -104,6 +195,17 @@ TEST(SqliteSource, QueryResultBecomesATypedTable)
     EXPECT_EQ(ds->value(1).toFloat(), 3.0);
     EXPECT_DOUBLE_EQ(ds->value(2).toFloat(), nq::encodeDate(2024, 3, 1) + 0.5);
     EXPECT_TRUE(ds->value(3).isNull());
+
+    // Texts that GBK cannot hold: the result row and column, from 1.
+    std::vector<UnconvertibleText> lost;
+    loadDataSource("sqlite:" + path.string() +
+                       "?query=SELECT id, name || 'x' || char(128512) AS label FROM t ORDER BY id",
+                   nullptr, {}, &lost);
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(lost[0].row, 1);
+    EXPECT_EQ(lost[0].column, 2);
+    EXPECT_EQ(lost[0].columnName, "label");
+    EXPECT_EQ(lost[0].text, "仓库x\xF0\x9F\x98\x80");
 
     // The source is opened read-only and takes a single statement.
     EXPECT_THROW(loadDataSource("sqlite:" + path.string() + "?query=DELETE FROM t"), DatabaseError);

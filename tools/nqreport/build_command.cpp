@@ -99,14 +99,23 @@ BuildOptions parseBuildOptions(const Arguments& args)
 namespace {
 
 // Each --data becomes a table on the form and a report dataset "nq" + NAME over it;
-// each --link makes that report dataset follow its master table.
-void addData(platform::Component& form, const BuildOptions& options)
+// each --link makes that report dataset follow its master table. Texts that GBK cannot
+// hold load with "?" in their place; each is named in `warnings` (UTF-8).
+void addData(platform::Component& form, const BuildOptions& options,
+             std::vector<std::string>& warnings)
 {
     for (const auto& [name, source] : options.data) {
         const std::string gbkName = fromTerminal(name);
         if (form.findComponent(gbkName))
             throw nq::Error("--data " + name + " is given twice");
-        platform::ClientDataSet* table = platform::loadDataSource(source, &form, gbkName).release();
+        std::vector<platform::UnconvertibleText> lost;
+        platform::ClientDataSet* table =
+            platform::loadDataSource(source, &form, gbkName, &lost).release();
+        for (const platform::UnconvertibleText& text : lost)
+            warnings.push_back(source + ": row " + std::to_string(text.row) + ", column " +
+                               std::to_string(text.column) + " (" + text.columnName + "): \"" +
+                               text.text +
+                               "\" holds characters GBK cannot hold; they print as \"?\"");
         const BuildOptions::Link* link = nullptr;
         for (const BuildOptions::Link& l : options.links) {
             if (l.detail.first == name)
@@ -237,14 +246,14 @@ BuildResult buildReport(const BuildOptions& options, nq::TnqBuildProgress* progr
     nq::StartExpressionEngine();
 
     platform::Component form(nullptr, "nqreportForm");
-    addData(form, options);
+    BuildResult result;
+    addData(form, options, result.warnings);
     auto* report = new nq::TnqReport(&form, "nqReport1");
     report->ShowProgress = progress != nullptr;
     platform::ScriptedUi ui;
     UiScope uiScope(ui);
     loadTemplate(*report, options.templatePath, ui);
 
-    BuildResult result;
     result.completed = nq::BuildPages(*report, progress);
     for (const platform::ScriptedUi::Message& message : ui.messages)
         result.messages.push_back(message.text);
@@ -264,6 +273,8 @@ int runBuild(const Arguments& args)
     const BuildOptions options = parseBuildOptions(args);
     TerminalProgress progress;
     const BuildResult result = buildReport(options, &progress);
+    for (const std::string& warning : result.warnings)
+        std::cerr << "nqreport: warning: " << warning << '\n';
     for (std::string message : result.messages) {
         for (char& c : message) {
             if (c == '\r')

@@ -33,6 +33,7 @@ struct BuildResult {
     bool completed = false;            // the run was not stopped
     int pages = 0;                     // built pages
     std::vector<std::string> messages; // what the run showed the user (GBK)
+    std::vector<std::string> warnings; // about the data, found before the run (UTF-8)
 };
 
 // The options of `nqreport build`; throws nq::Error with the usage on bad ones.

@@ -25,21 +25,42 @@ void LinkedDBDataSet::skipOthers()
 
 void LinkedDBDataSet::First()
 {
+    ended_ = false;
     TnqDBDataSet::First();
     skipOthers();
 }
 
 void LinkedDBDataSet::Next()
 {
-    TnqDBDataSet::Next();
-    skipOthers();
+    ended_ = false;
+    platform::DbDataSet& ds = GetDataSet();
+    const bool onMatch = !Eof() && matches();
+    const platform::Bookmark last = onMatch ? ds.bookmark() : platform::Bookmark();
+    try {
+        TnqDBDataSet::Next();
+        skipOthers();
+    } catch (...) {
+        ds.freeBookmark(last);
+        throw;
+    }
+    if (onMatch && Eof()) {
+        ds.gotoBookmark(last);
+        ended_ = true;
+    }
+    ds.freeBookmark(last);
 }
 
 void LinkedDBDataSet::Prior()
 {
+    ended_ = false;
     TnqDBDataSet::Prior();
     while (!GetDataSet().bof() && !matches())
         TnqDBDataSet::Prior();
+}
+
+bool LinkedDBDataSet::Eof()
+{
+    return ended_ || TnqDBDataSet::Eof();
 }
 
 } // namespace nqreport

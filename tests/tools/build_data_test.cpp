@@ -1,0 +1,136 @@
+// The data of nqreport build: tables from CSV files, a detail table linked to its
+// master, and what the user is told about texts GBK cannot hold. Each report is built
+// from a small template and read back with the prepared dump.
+
+#include "engine/core/engine_state.h"
+#include "engine/model/report.h"
+#include "engine/prepared/emf_pages.h"
+#include "engine/prepared/prepared_report.h"
+#include "tools/nqreport/build_command.h"
+#include "tools/nqreport/prepared_commands.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace nqreport;
+
+namespace {
+
+// Orders, each followed by its items and a footer with the last item's fields.
+constexpr const char* kMasterDetailTemplate = R"({
+  "format": "nqreport-template",
+  "version": 24,
+  "pages": [
+    {
+      "paper": [9, 2100, 2970],
+      "margins": [36, 36, 36, 36],
+      "objects": [
+        {"type": "band", "name": "OrderBand", "rect": [0, 40, 722, 20], "frameTyp": 5,
+         "formatString": "nqOrders"},
+        {"type": "text", "name": "Order", "rect": [36, 40, 400, 20],
+         "memo": ["[Orders.\"ORDER_NO\"] [Orders.\"CUSTOMER\"]"], "font": {"name": "宋体", "size": 10}},
+        {"type": "band", "name": "ItemBand", "rect": [0, 70, 722, 20], "frameTyp": 8,
+         "formatString": "nqItems"},
+        {"type": "text", "name": "Item", "rect": [56, 70, 300, 20],
+         "memo": ["[Items.\"ITEM\"] [Items.\"QTY\"]"], "font": {"name": "宋体", "size": 10}},
+        {"type": "band", "name": "ItemFooter", "rect": [0, 100, 722, 20], "frameTyp": 9},
+        {"type": "text", "name": "LastItem", "rect": [56, 100, 400, 20],
+         "memo": ["末项 [Items.\"ITEM\"] [Items.\"ORDER_NO\"]"], "font": {"name": "宋体", "size": 10}}
+      ]
+    }
+  ]
+})";
+
+class BuildData : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        nq::resetEngineState();
+        directory_ = std::filesystem::temp_directory_path() /
+                     ("nq-build-data-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(directory_);
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(directory_);
+        nq::resetEngineState();
+    }
+
+    std::string write(const std::string& name, const std::string& content)
+    {
+        const std::string path = (directory_ / name).string();
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    // Builds and gives back "NAME:TEXT" for every printed object, in page order.
+    std::vector<std::string> build(BuildOptions options, BuildResult& result)
+    {
+        options.preparedFile = (directory_ / "out.nqp").string();
+        result = buildReport(options, nullptr);
+        nq::TnqReport report;
+        nq::LoadPrepared(report, options.preparedFile);
+        const Json dump = dumpPreparedPages(nq::preparedPages(report), report.PrinterName);
+        std::vector<std::string> printed;
+        for (const Json& page : dump.find("Pages")->asArray("Pages")) {
+            for (const Json& object : page.find("Objects")->asArray("Objects")) {
+                std::string text;
+                for (const Json& line : object.find("ExpandedText")->asArray("ExpandedText"))
+                    text += line.asString("line");
+                std::erase(text, '\x01'); // the paragraph mark of wrapped lines
+                printed.push_back(object.find("Name")->asString("Name") + ":" + text);
+            }
+        }
+        return printed;
+    }
+
+private:
+    std::filesystem::path directory_;
+};
+
+} // namespace
+
+TEST_F(BuildData, ALinkedDetailEndsOnItsMastersLastRow)
+{
+    // The items of the orders are interleaved; the table's last row is order 003's.
+    BuildOptions options;
+    options.templatePath = write("orders.json", kMasterDetailTemplate);
+    const std::string orders = write("orders.csv", "ORDER_NO,CUSTOMER\n"
+                                                   "001,东城零售\n"
+                                                   "002,西城\xF0\x9F\x98\x80\n"
+                                                   "003,南站便利\n");
+    options.data = {{"Orders", orders},
+                    {"Items", write("items.csv", "ORDER_NO,ITEM,QTY\n"
+                                                 "001,中华,2\n"
+                                                 "002,玉溪,\"1,000\"\n"
+                                                 "001,云烟,5\n"
+                                                 "002,利群,1\n"
+                                                 "003,白沙,6\n")}};
+    options.links = {{{"Items", "ORDER_NO"}, {"Orders", "ORDER_NO"}}};
+    BuildResult result;
+    const std::vector<std::string> printed = build(options, result);
+    EXPECT_TRUE(result.completed);
+    EXPECT_TRUE(result.messages.empty());
+    EXPECT_EQ(printed, (std::vector<std::string>{
+                           "Order:001 东城零售",
+                           "Item:中华 2",
+                           "Item:云烟 5",
+                           "LastItem:末项 云烟 001",
+                           "Order:002 西城?",
+                           "Item:玉溪 1000",
+                           "Item:利群 1",
+                           "LastItem:末项 利群 002",
+                           "Order:003 南站便利",
+                           "Item:白沙 6",
+                           "LastItem:末项 白沙 003",
+                       }));
+
+    // The emoji of a customer's name: the build went on, and the user is told where.
+    ASSERT_EQ(result.warnings.size(), 1u);
+    const std::string& warning = result.warnings[0];
+    EXPECT_EQ(warning.rfind(orders + ": row 3, column 2 (CUSTOMER): ", 0), 0u) << warning;
+    EXPECT_NE(warning.find("\"?\""), std::string::npos) << warning;
+}
