@@ -75,6 +75,31 @@ TnqPageSelection TnqPageSelection::Parse(std::string_view list, int pageCount)
     return selection;
 }
 
+bool IsValidPageList(std::string_view list)
+{
+    try {
+        TnqPageSelection::Parse(list, 1);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+std::optional<int> CopiesFromText(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    try {
+        const int copies = ParseInteger(text);
+        if (copies >= 1 && copies <= kMaxCopies)
+            return copies;
+    } catch (const Error&) {
+    }
+    return std::nullopt;
+}
+
 bool PassesParity(int pageNo, int parity)
 {
     if (parity == ppOddPages)

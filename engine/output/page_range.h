@@ -3,6 +3,7 @@
 // the print dialog ("1,3,5-12", "5-"), copies, collation and the odd/even filter.
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,14 @@ std::vector<int> PrintOrder(int pageCount, const TnqPageSelection& selection, in
 
 // Whether a page number passes the odd/even filter.
 bool PassesParity(int pageNo, int parity);
+
+// Whether a typed page list parses (the print dialog asks before it closes).
+bool IsValidPageList(std::string_view list);
+
+// The copies the print dialog accepts: a whole number from 1 to kMaxCopies, spaces
+// around it allowed; nullopt for anything else.
+inline constexpr int kMaxCopies = 999;
+std::optional<int> CopiesFromText(std::string_view text);
 
 // Parses a whole text as an integer (optional sign, decimal digits), as the copies box
 // and the page list need; throws nq::Error with the integer-conversion message.

@@ -113,6 +113,9 @@ void TnqPreviewForm::PrintReport()
     TnqPrinter& printer = printerModel();
     const int oldPrinter = printer.PrinterIndex;
     TnqPrintForm dialog(report_->DefaultCopies, report_->DefaultCollate, this);
+    const TnqPreparedPage& first = pages_->Item(0);
+    dialog.SetReportPaper(first.PaperCode, first.PaperWidth, first.PaperHeight, first.PaperBin,
+                          first.Orientation);
     if (dialog.exec() != QDialog::Accepted)
         return;
 
@@ -136,12 +139,8 @@ void TnqPreviewForm::PrintReport()
     }
     request.Collate = dialog.Collate();
     request.Parity = dialog.Parity();
-    try {
-        request.Copies = ParseInteger(dialog.CopiesText());
-    } catch (const Error& e) {
-        showError(e);
-        return;
-    }
+    // The dialog closes with "确认" only on a copy count it accepts.
+    request.Copies = CopiesFromText(dialog.CopiesText()).value_or(1);
 
     DisconnectReport();
     try {

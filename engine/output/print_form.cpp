@@ -1,7 +1,7 @@
 #include "engine/output/print_form.h"
 
-#include "engine/core/errors.h"
 #include "engine/core/string_table.h"
+#include "engine/expr/messages.h"
 #include "engine/output/page_range.h"
 #include "engine/printer/printer_model.h"
 #include "platform/qt/qt_text.h"
@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace nq {
 namespace {
@@ -87,15 +88,15 @@ TnqPrintForm::TnqPrintForm(int defaultCopies, bool defaultCollate, QWidget* pare
     for (int i = 0; i < model.VirtualIndex; ++i)
         printers_->addItem(printerIcon(), platform::toQString(model.PrinterNames[size_t(i)]), i);
     printers_->setCurrentIndex(std::max(0, printers_->findData(model.PrinterIndex)));
-    auto* properties = new QPushButton(qtext(TextId::PrinterProperties));
+    properties_ = new QPushButton(qtext(TextId::PrinterProperties));
     printerRow->addWidget(nameLabel);
     printerRow->addWidget(printers_, 1);
-    printerRow->addWidget(properties);
+    printerRow->addWidget(properties_);
     connect(printers_, &QComboBox::currentIndexChanged, this, [this](int entry) {
         if (entry >= 0)
             printerModel().SelectPrinter(printers_->itemData(entry).toInt());
     });
-    connect(properties, &QPushButton::clicked, this, [] { printerModel().ShowProperties(); });
+    connect(properties_, &QPushButton::clicked, this, [this] { showProperties(); });
 
     // The pages.
     auto* rangeGroup = new QGroupBox(qtext(TextId::PageRangeGroup));
@@ -171,15 +172,51 @@ TnqPrintForm::TnqPrintForm(int defaultCopies, bool defaultCollate, QWidget* pare
     copies_->selectAll();
 }
 
+void TnqPrintForm::SetReportPaper(int paperCode, int width, int height, int bin, int orientation)
+{
+    reportPaper_ = Paper{paperCode, width, height, bin, orientation};
+}
+
+void TnqPrintForm::showProperties()
+{
+    // The printer shows its options set up for the report's paper, which the print job
+    // applies anyway; a freshly chosen printer would otherwise show its default paper.
+    TnqPrinter& model = printerModel();
+    if (reportPaper_)
+        model.ApplyPaper(reportPaper_->code, reportPaper_->width, reportPaper_->height,
+                         reportPaper_->bin, reportPaper_->orientation, true);
+    model.ShowProperties();
+}
+
+void TnqPrintForm::refuse(QLineEdit* box, const std::string& message)
+{
+    platform::ui().messageBox(message, text(TextId::ErrorCaption), platform::MessageIcon::Error,
+                              platform::MessageButtons::Ok);
+    box->setFocus();
+    box->selectAll();
+}
+
 void TnqPrintForm::stepCopies(int delta)
 {
-    try {
-        const int copies = ParseInteger(CopiesText());
-        copies_->setText(QString::number(std::max(1, copies + delta)));
-    } catch (const Error& e) {
-        platform::ui().messageBox(e.what(), text(TextId::ErrorCaption),
-                                  platform::MessageIcon::Error, platform::MessageButtons::Ok);
+    const std::optional<int> copies = CopiesFromText(CopiesText());
+    if (!copies) {
+        refuse(copies_, messageWith(TextId::InvalidCopies, std::to_string(kMaxCopies)));
+        return;
     }
+    copies_->setText(QString::number(std::clamp(*copies + delta, 1, kMaxCopies)));
+}
+
+bool TnqPrintForm::entriesAreRight()
+{
+    if (RangeKind() == TnqPageRangeKind::Pages && !IsValidPageList(PageList())) {
+        refuse(pages_, messageWith(TextId::InvalidPageList, PageList()));
+        return false;
+    }
+    if (!CopiesFromText(CopiesText())) {
+        refuse(copies_, messageWith(TextId::InvalidCopies, std::to_string(kMaxCopies)));
+        return false;
+    }
+    return true;
 }
 
 void TnqPrintForm::showCollation()
@@ -234,6 +271,8 @@ QRadioButton* TnqPrintForm::RangeButton(TnqPageRangeKind kind) const
 
 void TnqPrintForm::done(int result)
 {
+    if (result == QDialog::Accepted && !entriesAreRight())
+        return;
     if (result != QDialog::Accepted && printerModel().PrinterIndex != openedWith_)
         printerModel().SelectPrinter(openedWith_);
     QDialog::done(result);

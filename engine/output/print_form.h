@@ -1,9 +1,12 @@
 #pragma once
 // The print dialog (TnqPrintForm, "打印"): the printer, the pages, copies, collation and
 // the odd/even filter. Choosing a printer selects it in the printer model at once; a
-// dialog closed other than with "确认" goes back to the printer it opened with.
+// dialog closed other than with "确认" goes back to the printer it opened with. "确认"
+// closes it only when the page list and the copies are right: otherwise the user is
+// told what is wrong and the focus goes to that box.
 
 #include <QDialog>
+#include <optional>
 #include <string>
 
 class QButtonGroup;
@@ -11,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 
 namespace nq {
@@ -20,6 +24,10 @@ enum class TnqPageRangeKind { All, CurrentPage, Pages };
 class TnqPrintForm : public QDialog {
 public:
     TnqPrintForm(int defaultCopies, bool defaultCollate, QWidget* parent = nullptr);
+
+    // The paper the report prints on (its first page's): "属性" shows the printer set
+    // up with it, as the print job will use it.
+    void SetReportPaper(int paperCode, int width, int height, int bin, int orientation);
 
     // The printer model's index of the chosen printer.
     int PrinterIndex() const;
@@ -36,14 +44,25 @@ public:
     QCheckBox* CollateBox() const { return collate_; }
     QComboBox* ParityList() const { return parity_; }
     QRadioButton* RangeButton(TnqPageRangeKind kind) const;
+    QPushButton* PropertiesButton() const { return properties_; }
 
     void done(int result) override;
 
 private:
+    struct Paper {
+        int code, width, height, bin, orientation;
+    };
+
     void stepCopies(int delta);
+    void showProperties();
+    // False after telling the user what is wrong, with the focus in that box.
+    bool entriesAreRight();
+    void refuse(QLineEdit* box, const std::string& message);
     void showCollation();
 
     int openedWith_ = 0;
+    std::optional<Paper> reportPaper_;
+    QPushButton* properties_ = nullptr;
     QComboBox* printers_ = nullptr;
     QRadioButton* all_ = nullptr;
     QRadioButton* current_ = nullptr;

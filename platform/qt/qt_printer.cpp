@@ -2,14 +2,14 @@
 
 #include "engine/core/string_table.h"
 #include "platform/qt/qt_pdf_printer.h"
+#include "platform/qt/qt_printer_properties.h"
 #include "platform/qt/qt_text.h"
 
+#include <QApplication>
 #include <QPageLayout>
-#include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
-
 #include <cmath>
 
 namespace platform {
@@ -24,12 +24,18 @@ struct SourceName {
     const char* name;
 };
 const SourceName kSources[] = {
-    {QPrinter::OnlyOne, 1, "Upper"},       {QPrinter::Lower, 2, "Lower"},
-    {QPrinter::Middle, 3, "Middle"},       {QPrinter::Manual, 4, "Manual"},
-    {QPrinter::Envelope, 5, "Envelope"},   {QPrinter::EnvelopeManual, 6, "Envelope manual"},
-    {QPrinter::Auto, 7, "Auto"},           {QPrinter::Tractor, 8, "Tractor"},
-    {QPrinter::SmallFormat, 9, "Small format"}, {QPrinter::LargeFormat, 10, "Large format"},
-    {QPrinter::LargeCapacity, 11, "Large capacity"}, {QPrinter::Cassette, 14, "Cassette"},
+    {QPrinter::OnlyOne, 1, "Upper"},
+    {QPrinter::Lower, 2, "Lower"},
+    {QPrinter::Middle, 3, "Middle"},
+    {QPrinter::Manual, 4, "Manual"},
+    {QPrinter::Envelope, 5, "Envelope"},
+    {QPrinter::EnvelopeManual, 6, "Envelope manual"},
+    {QPrinter::Auto, 7, "Auto"},
+    {QPrinter::Tractor, 8, "Tractor"},
+    {QPrinter::SmallFormat, 9, "Small format"},
+    {QPrinter::LargeFormat, 10, "Large format"},
+    {QPrinter::LargeCapacity, 11, "Large capacity"},
+    {QPrinter::Cassette, 14, "Cassette"},
     {QPrinter::FormSource, 15, "Form source"},
 };
 
@@ -41,7 +47,10 @@ int sourceCode(QPrinter::PaperSource source)
     return -1;
 }
 
-int pixels(double points, int dpi) { return int(std::lround(points * dpi / 72.0)); }
+int pixels(double points, int dpi)
+{
+    return int(std::lround(points * dpi / 72.0));
+}
 
 } // namespace
 
@@ -65,7 +74,10 @@ QtPrinterDevice::QtPrinterDevice(const std::string& name)
 
 QtPrinterDevice::~QtPrinterDevice() = default;
 
-std::string QtPrinterDevice::name() const { return name_; }
+std::string QtPrinterDevice::name() const
+{
+    return name_;
+}
 
 std::string QtPrinterDevice::driverName() const
 {
@@ -144,8 +156,14 @@ PrinterCaps QtPrinterDevice::caps() const
 
 bool QtPrinterDevice::showProperties()
 {
-    QPageSetupDialog dialog(printer_.get());
-    return dialog.exec() == QDialog::Accepted;
+    // The paper is the report's: the dialog shows it and offers only the printer's own
+    // options, so nothing chosen here changes the pages' layout.
+    PrinterPropertiesDialog dialog(*printer_, QPrinterInfo::printerInfo(toQString(name_)),
+                                   QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.applyOptions();
+    return true;
 }
 
 QtPrinterSystem::QtPrinterSystem()

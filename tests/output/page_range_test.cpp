@@ -80,6 +80,28 @@ TEST(PageList, ParsesCopiesAsIntegers)
     EXPECT_THROW(ParseInteger(" 2"), Error);
 }
 
+TEST(PageList, WhatThePrintDialogAccepts)
+{
+    // Lists that print (even nothing, as 5-2 or a page beyond the last) are accepted;
+    // those the print job could not parse are not.
+    for (const char* list : {"", "1,3,5-12", "5-", "5-2", "1-2-3", " 2 , 4 ", "9"})
+        EXPECT_TRUE(IsValidPageList(list)) << '"' << list << '"';
+    for (const char* list : {"abc", "1,,3", "1,", "-3", "3--5", "1;3", "99999999999"})
+        EXPECT_FALSE(IsValidPageList(list)) << '"' << list << '"';
+
+    struct Case {
+        const char* text;
+        std::optional<int> copies;
+    };
+    const Case cases[] = {
+        {"1", 1},  {" 12 ", 12}, {"999", kMaxCopies}, {"+3", 3},
+        {"0", {}}, {"-2", {}},   {"1000", {}},        {"abc", {}},
+        {"", {}},  {"  ", {}},   {"2 3", {}},         {"99999999999", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CopiesFromText(c.text), c.copies) << '"' << c.text << '"';
+}
+
 TEST(PrintOrder, CopiesCollationAndParity)
 {
     struct Case {

@@ -1,14 +1,19 @@
 #include "engine/core/binary_stream.h"
+#include "engine/core/string_table.h"
 #include "engine/output/preview_form.h"
 #include "engine/output/preview_widget.h"
 #include "engine/output/print_form.h"
 #include "engine/output/progress_form.h"
 #include "engine/output/show_report.h"
 #include "output_fixture.h"
+#include "platform/gbk_codec.h"
 #include "platform/measuring_canvas.h"
 #include "platform/memory_printer.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_fonts.h"
+#include "platform/qt/qt_printer.h"
+#include "platform/qt/qt_printer_properties.h"
+#include "platform/qt/qt_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,8 +23,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <filesystem>
@@ -394,6 +401,110 @@ TEST_F(PreviewWindow, PrintDialogGoesBackToItsPrinterWhenCancelled)
     EXPECT_EQ(dialog.RangeKind(), TnqPageRangeKind::Pages);
     dialog.reject();
     EXPECT_EQ(printerModel().PrinterIndex, 0);
+}
+
+TEST_F(PreviewWindow, PrintDialogExplainsAWrongEntryAndStaysOpen)
+{
+    const auto button = [](QWidget& dialog, TextId caption) {
+        for (QPushButton* b : dialog.findChildren<QPushButton*>())
+            if (b->text() == platform::toQString(text(caption)))
+                return b;
+        return static_cast<QPushButton*>(nullptr);
+    };
+    const std::string copiesMessage = platform::utf8ToGbk("打印份数应为 1 到 999 之间的整数.");
+    const auto pagesMessage = [](const std::string& list) {
+        return platform::utf8ToGbk("页范围 \"" + list +
+                                   "\" 不正确. 请输入页号或页范围, 逗号分隔. 例如: 1,3,5-12");
+    };
+    struct Case {
+        std::string pages; // typed into the page box, which checks "页(&P):"
+        std::string copies;
+        bool pagesWrong;
+    };
+    const Case cases[] = {
+        {"1,,3", "1", true},  {"abc", "2", true}, {"1,", "2", true},     {"-3", "2", true},
+        {"2-", "abc", false}, {"", "0", false},   {"", "100000", false}, {"", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("pages \"" + c.pages + "\", copies \"" + c.copies + "\"");
+        TnqPrintForm dialog(1, true);
+        dialog.show();
+        if (!c.pages.empty())
+            QTest::keyClicks(dialog.PagesBox(), QString::fromStdString(c.pages));
+        dialog.CopiesBox()->setText(QString::fromStdString(c.copies));
+        ui.messages.clear();
+        QTest::mouseClick(button(dialog, TextId::Ok), Qt::LeftButton);
+
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, c.pagesWrong ? pagesMessage(c.pages) : copiesMessage);
+        EXPECT_EQ(ui.messages[0].caption, text(TextId::ErrorCaption));
+        QLineEdit* wrong = c.pagesWrong ? dialog.PagesBox() : dialog.CopiesBox();
+        EXPECT_EQ(dialog.focusWidget(), wrong);
+        EXPECT_EQ(wrong->selectedText(), wrong->text());
+
+        // Put right, the same button prints.
+        wrong->setText(c.pagesWrong ? "1-2" : "2");
+        QTest::mouseClick(button(dialog, TextId::Ok), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(ui.messages.size(), 1u);
+    }
+
+    // A page list left in the box counts only while "页(&P):" is chosen; the arrows
+    // explain a wrong count too.
+    TnqPrintForm dialog(1, true);
+    dialog.show();
+    QTest::keyClicks(dialog.PagesBox(), "abc");
+    dialog.RangeButton(TnqPageRangeKind::All)->click();
+    dialog.CopiesBox()->setText("x");
+    ui.messages.clear();
+    for (QToolButton* arrow : dialog.findChildren<QToolButton*>())
+        arrow->click();
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].text, copiesMessage);
+    EXPECT_EQ(dialog.focusWidget(), dialog.CopiesBox());
+    dialog.CopiesBox()->setText("999");
+    for (QToolButton* arrow : dialog.findChildren<QToolButton*>())
+        if (arrow->arrowType() == Qt::UpArrow)
+            arrow->click();
+    EXPECT_EQ(dialog.CopiesText(), "999");
+    QTest::mouseClick(button(dialog, TextId::Ok), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(PreviewWindow, PrinterPropertiesShowTheReportsPaper)
+{
+    // The platform's own printers, where the printer into PDF files is always found.
+    platform::QtPrinterSystem printers;
+    platform::Services services = platform::installedServices();
+    services.printers = &printers;
+    platform::installServices(services);
+    nq::startPrinterModel(&printers);
+
+    TnqPrintForm dialog(1, true);
+    dialog.SetReportPaper(256, 2410, 1400, -1, poPortrait); // the transfer note's paper
+    QString paper;
+    QString orientation;
+    bool offersPaper = true;
+    QTimer::singleShot(0, [&] {
+        auto* properties =
+            dynamic_cast<platform::PrinterPropertiesDialog*>(QApplication::activeModalWidget());
+        if (!properties)
+            return;
+        paper = properties->paperLabel()->text();
+        orientation = properties->orientationLabel()->text();
+        // Nothing there chooses a paper or places several pages on a sheet.
+        offersPaper = properties->findChildren<QComboBox*>().size() >
+                      (properties->duplexList() != nullptr) + (properties->colorList() != nullptr) +
+                          (properties->resolutionList() != nullptr);
+        properties->reject();
+    });
+    dialog.PropertiesButton()->click();
+    EXPECT_TRUE(paper.contains(QString::fromUtf8("241 × 140 毫米"))) << paper.toStdString();
+    EXPECT_EQ(orientation, QString::fromUtf8("纵向"));
+    EXPECT_FALSE(offersPaper);
 }
 
 TEST_F(PreviewWindow, Screenshot)
