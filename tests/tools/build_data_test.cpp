@@ -44,6 +44,27 @@ constexpr const char* kMasterDetailTemplate = R"({
   ]
 })";
 
+// A list of rows and their smallest and largest amounts.
+constexpr const char* kListTemplate = R"({
+  "format": "nqreport-template",
+  "version": 24,
+  "pages": [
+    {
+      "paper": [9, 2100, 2970],
+      "margins": [36, 36, 36, 36],
+      "objects": [
+        {"type": "band", "name": "Rows", "rect": [0, 40, 722, 20], "frameTyp": 5,
+         "formatString": "nqRows"},
+        {"type": "text", "name": "Row", "rect": [36, 40, 600, 20],
+         "memo": ["[Rows.\"CODE\"] [Rows.\"ID\"] [Rows.\"AMOUNT\"]"], "font": {"name": "宋体", "size": 10}},
+        {"type": "band", "name": "Summary", "rect": [0, 100, 722, 20], "frameTyp": 1},
+        {"type": "text", "name": "Range", "rect": [36, 100, 600, 20],
+         "memo": ["[MIN([Rows.\"AMOUNT\"])] [MAX([Rows.\"AMOUNT\"])]"], "font": {"name": "宋体", "size": 10}}
+      ]
+    }
+  ]
+})";
+
 class BuildData : public ::testing::Test {
 protected:
     void SetUp() override
@@ -133,4 +154,24 @@ TEST_F(BuildData, ALinkedDetailEndsOnItsMastersLastRow)
     const std::string& warning = result.warnings[0];
     EXPECT_EQ(warning.rfind(orders + ": row 3, column 2 (CUSTOMER): ", 0), 0u) << warning;
     EXPECT_NE(warning.find("\"?\""), std::string::npos) << warning;
+}
+
+TEST_F(BuildData, CodesAndIdNumbersPrintAsWrittenAndGroupedAmountsCompareAsNumbers)
+{
+    BuildOptions options;
+    options.templatePath = write("list.json", kListTemplate);
+    options.data = {{"Rows", write("rows.csv", "CODE,ID,AMOUNT\n"
+                                               "007,110101199003075123,\"9,500\"\n"
+                                               "010,110101199003075124,\"10,000\"\n"
+                                               "123,110101199003075131,\"1,234.50\"\n")}};
+    BuildResult result;
+    const std::vector<std::string> printed = build(options, result);
+    EXPECT_TRUE(result.messages.empty());
+    EXPECT_TRUE(result.warnings.empty());
+    EXPECT_EQ(printed, (std::vector<std::string>{
+                           "Row:007 110101199003075123 9500",
+                           "Row:010 110101199003075124 10000",
+                           "Row:123 110101199003075131 1234.5",
+                           "Range:1234.5 10000",
+                       }));
 }
