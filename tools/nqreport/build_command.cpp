@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <unistd.h>
 
 namespace nqreport {
 namespace {
@@ -164,6 +166,51 @@ void loadTemplate(nq::TnqReport& report, const std::string& path, platform::Scri
         throw nq::Error(path + ": " + toTerminal(ui.messages.front().text));
 }
 
+// Ctrl-C while the outputs are written: what was begun is removed.
+struct WritingInterrupted {};
+
+void stopIfInterrupted()
+{
+    if (interruptRequested())
+        throw WritingInterrupted{};
+}
+
+// An output file written beside its target under a temporary name and renamed into
+// place only when every output of the build is complete: an interrupted or failed
+// build leaves no partial file and the old one as it was.
+class StagedFile {
+public:
+    explicit StagedFile(std::filesystem::path target) : target_(std::move(target))
+    {
+        temporary_ = target_.parent_path() / ("." + target_.filename().string() + "." +
+                                              std::to_string(::getpid()) + ".part");
+    }
+    ~StagedFile()
+    {
+        if (!committed_) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary_, ignored);
+        }
+    }
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    std::string path() const { return temporary_.string(); }
+    void commit()
+    {
+        std::error_code error;
+        std::filesystem::rename(temporary_, target_, error);
+        if (error)
+            throw nq::Error("Cannot write \"" + target_.string() + "\": " + error.message());
+        committed_ = true;
+    }
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    bool committed_ = false;
+};
+
 double reportUnitsToMm(int32_t units)
 {
     return units / nq::kReportUnitsPerInch * 25.4;
@@ -173,6 +220,7 @@ void writePdf(nq::TnqEMFPages& pages, const std::string& path)
 {
     platform::PdfFile pdf(path);
     for (int i = 0; i < pages.Count(); ++i) {
+        stopIfInterrupted();
         const nq::TnqPrinterMetrics& sheet = pages.Item(i).Metrics;
         const double widthMm = reportUnitsToMm(sheet.SheetWidth);
         const double heightMm = reportUnitsToMm(sheet.SheetHeight);
@@ -187,10 +235,12 @@ void writePdf(nq::TnqEMFPages& pages, const std::string& path)
     pdf.finish();
 }
 
-void writePngs(nq::TnqEMFPages& pages, const std::string& directory, double zoom)
+void writePngs(nq::TnqEMFPages& pages, const std::string& directory, double zoom,
+               std::vector<std::unique_ptr<StagedFile>>& staged)
 {
     std::filesystem::create_directories(directory);
     for (int i = 0; i < pages.Count(); ++i) {
+        stopIfInterrupted();
         const nq::TnqPrinterMetrics& sheet = pages.Item(i).Metrics;
         const int w = int(std::nearbyint(sheet.SheetWidth * zoom));
         const int h = int(std::nearbyint(sheet.SheetHeight * zoom));
@@ -201,7 +251,8 @@ void writePngs(nq::TnqEMFPages& pages, const std::string& directory, double zoom
         pages.Draw(i, *canvas, {0, 0, w, h});
         char name[32];
         std::snprintf(name, sizeof name, "page-%03d.png", i + 1);
-        platform::savePng(*canvas, (std::filesystem::path(directory) / name).string());
+        staged.push_back(std::make_unique<StagedFile>(std::filesystem::path(directory) / name));
+        platform::savePng(*canvas, staged.back()->path());
     }
 }
 
@@ -259,22 +310,45 @@ BuildResult buildReport(const BuildOptions& options, nq::TnqBuildProgress* progr
         result.messages.push_back(message.text);
     nq::TnqEMFPages& pages = nq::preparedPages(*report);
     result.pages = pages.Count();
-    if (!options.preparedFile.empty())
-        nq::SavePrepared(*report, fromTerminal(options.preparedFile));
-    if (!options.pdfFile.empty())
-        writePdf(pages, options.pdfFile);
-    if (!options.pngDirectory.empty())
-        writePngs(pages, options.pngDirectory, options.zoom);
+    result.interrupted = interruptRequested();
+    if (result.interrupted)
+        return result;
+    std::vector<std::unique_ptr<StagedFile>> staged;
+    try {
+        if (!options.preparedFile.empty()) {
+            staged.push_back(std::make_unique<StagedFile>(options.preparedFile));
+            nq::SavePrepared(*report, fromTerminal(staged.back()->path()));
+        }
+        if (!options.pdfFile.empty()) {
+            staged.push_back(std::make_unique<StagedFile>(options.pdfFile));
+            writePdf(pages, staged.back()->path());
+        }
+        if (!options.pngDirectory.empty())
+            writePngs(pages, options.pngDirectory, options.zoom, staged);
+        stopIfInterrupted();
+    } catch (const WritingInterrupted&) {
+        result.interrupted = true;
+        return result;
+    }
+    for (const auto& file : staged)
+        file->commit();
     return result;
 }
 
 int runBuild(const Arguments& args)
 {
     const BuildOptions options = parseBuildOptions(args);
+    // Ctrl-C from here on cancels the build and its writing instead of ending the
+    // program halfway through a file.
+    InterruptScope interruptible;
     TerminalProgress progress;
     const BuildResult result = buildReport(options, &progress);
     for (const std::string& warning : result.warnings)
         std::cerr << "nqreport: warning: " << warning << '\n';
+    if (result.interrupted) {
+        printError("the build was interrupted; nothing was written");
+        return kInterruptedStatus;
+    }
     for (std::string message : result.messages) {
         for (char& c : message) {
             if (c == '\r')

@@ -31,6 +31,7 @@ struct BuildOptions {
 
 struct BuildResult {
     bool completed = false;            // the run was not stopped
+    bool interrupted = false;          // Ctrl-C: nothing was written
     int pages = 0;                     // built pages
     std::vector<std::string> messages; // what the run showed the user (GBK)
     std::vector<std::string> warnings; // about the data, found before the run (UTF-8)
@@ -39,9 +40,15 @@ struct BuildResult {
 // The options of `nqreport build`; throws nq::Error with the usage on bad ones.
 BuildOptions parseBuildOptions(const Arguments& args);
 
-// Builds the template and writes what the options ask for. Errors before the run (no
-// template, bad data) throw nq::Error; errors of the run come back as messages.
+// Builds the template and writes what the options ask for, each file complete or not at
+// all. Errors before the run (no template, bad data) throw nq::Error; errors of the run
+// come back as messages. Interrupted (Ctrl-C while an InterruptScope lives), it writes
+// nothing.
 BuildResult buildReport(const BuildOptions& options, nq::TnqBuildProgress* progress);
+
+// The exit status of a build ended by Ctrl-C, as a shell reports a program that SIGINT
+// ended.
+inline constexpr int kInterruptedStatus = 130;
 
 int runBuild(const Arguments& args);
 

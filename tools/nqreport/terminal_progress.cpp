@@ -11,30 +11,37 @@
 namespace nqreport {
 namespace {
 
+// All the handler does is set this flag.
 std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+int interruptScopes = 0;
+void (*programHandler)(int) = SIG_DFL;
 
 extern "C" void onInterrupt(int)
 {
     interrupted = true;
 }
 
-// Ctrl-C asks the build to stop instead of ending the program, while the build runs.
-class InterruptScope {
-public:
-    InterruptScope()
-    {
-        interrupted = false;
-        previous_ = std::signal(SIGINT, onInterrupt);
-    }
-    ~InterruptScope() { std::signal(SIGINT, previous_); }
-    InterruptScope(const InterruptScope&) = delete;
-    InterruptScope& operator=(const InterruptScope&) = delete;
-
-private:
-    void (*previous_)(int) = SIG_DFL;
-};
-
 } // namespace
+
+InterruptScope::InterruptScope()
+{
+    if (interruptScopes++ == 0) {
+        interrupted = false;
+        programHandler = std::signal(SIGINT, onInterrupt);
+    }
+}
+
+InterruptScope::~InterruptScope()
+{
+    if (--interruptScopes == 0)
+        std::signal(SIGINT, programHandler);
+}
+
+bool interruptRequested()
+{
+    return interrupted;
+}
 
 TerminalProgress::TerminalProgress(std::ostream& out, bool shown) : out_(out), shown_(shown) {}
 

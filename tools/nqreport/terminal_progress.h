@@ -10,6 +10,21 @@
 
 namespace nqreport {
 
+// While a scope lives, Ctrl-C (SIGINT) ends nothing by itself: its handler only marks the
+// build interrupted; the progress hands that to the running report as Cancel, and the
+// build command writes nothing. Scopes nest: the outermost one clears the mark, installs
+// the handler and puts the program's own handling back.
+class InterruptScope {
+public:
+    InterruptScope();
+    ~InterruptScope();
+    InterruptScope(const InterruptScope&) = delete;
+    InterruptScope& operator=(const InterruptScope&) = delete;
+};
+
+// Ctrl-C was pressed since the outermost scope began.
+bool interruptRequested();
+
 class TerminalProgress : public nq::TnqBuildProgress {
 public:
     // Writes to `out` only when `shown`.
