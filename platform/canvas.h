@@ -134,9 +134,11 @@ public:
     // top-left of `start`: as wide as its widest line, one cell height per line.
     Rect textBounds(std::string_view text, const Rect& start);
 
-    // Draws a text with the selected font. (x, y) is the top-left corner of its first
-    // character cell; rotated text turns about that point. With a clip rectangle,
-    // nothing outside it is drawn.
+    // Draws a text with the selected font. (x, y) is the top-left corner of its line's
+    // em box (one character height high, as the layout budgets a line); the glyphs are
+    // placed inside that box wherever they fit in it, whatever the font's ascent.
+    // Rotated text turns about that point. With a clip rectangle, nothing outside it is
+    // drawn.
     virtual void textOut(int x, int y, std::string_view text,
                          const std::optional<Rect>& clip = std::nullopt) = 0;
     // A line with the selected pen; both end points are drawn, wide lines end square.

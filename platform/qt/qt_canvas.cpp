@@ -12,8 +12,11 @@
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QRegion>
+#include <QTransform>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -116,6 +119,73 @@ QFont makeQFont(const Font& font, QPaintDevice* device)
     return q;
 }
 
+// How far the ink of a text reaches above and below its baseline.
+struct Ink {
+    double above = 0;
+    double below = 0;
+};
+
+// From the outlines of its glyphs, fallback fonts included: exact, where the metrics of a
+// screen font round outwards to whole pixels.
+Ink outlineInk(const QFont& font, const QString& text)
+{
+    QPainterPath path;
+    path.addText(0, 0, font, text);
+    const QRectF r = path.boundingRect();
+    if (r.isEmpty())
+        return {};
+    return {-r.top(), r.bottom()};
+}
+
+// The ink as drawn, the same on every device, so that the screen shows the lines where
+// the paper has them (hinting moves upright glyphs on a screen by a pixel at most). A
+// family without a bold face is emboldened: its outlines grow upwards, but turned text
+// grows downwards as well, by as much.
+Ink inkOf(const QFont& font, const QString& text, bool turned)
+{
+    Ink ink = outlineInk(font, text);
+    if (turned && font.bold()) {
+        QFont regular = font;
+        regular.setBold(false);
+        ink.below += std::max(0.0, ink.above - outlineInk(regular, text).above);
+    }
+    if (font.underline()) {
+        const QFontMetricsF metrics(font);
+        ink.below = std::max(ink.below, metrics.underlinePos() + metrics.lineWidth());
+    }
+    return ink;
+}
+
+// The characters of a sample the font draws itself (not through a fallback font).
+QString ownCharacters(const QFontMetricsF& metrics, const char16_t* sample)
+{
+    QString own;
+    for (QChar c : QString::fromUtf16(sample)) {
+        if (metrics.inFont(c))
+            own += c;
+    }
+    return own;
+}
+
+// Body text: the tallest and the deepest Chinese characters of the national set, Latin
+// capitals, ascenders and digits; the descenders reach below it.
+constexpr const char16_t* bodySample = u"角夔国卷烟ABHMOQbdfhkl0123456789";
+constexpr const char16_t* descenderSample = u"gjpqy()[]{}|;,";
+
+// Where the lines of a font sit in their em box when nothing else asks: as low as the
+// font's ascent puts them, but high enough that descenders end inside the box, and never
+// so high that the tallest body glyphs leave it.
+int preferredBaseline(const QFont& font, int em, int ascent)
+{
+    const QFontMetricsF metrics(font);
+    const QString body = ownCharacters(metrics, bodySample);
+    const Ink bodyInk = inkOf(font, body, false);
+    const Ink deepInk = inkOf(font, body + ownCharacters(metrics, descenderSample), false);
+    const int highest = int(std::ceil(bodyInk.above - 1e-6));
+    const int lowest = int(std::floor(em - deepInk.below + 1e-6));
+    return std::max(highest, std::min(ascent, lowest));
+}
+
 } // namespace
 
 struct QtCanvas::Private {
@@ -127,6 +197,8 @@ struct QtCanvas::Private {
     std::optional<QFontMetricsF> metrics;
     int ascent = 0;
     int descent = 0;
+    int em = 0;        // the character height the layout gives a line
+    int baseline = -1; // preferredBaseline of the font, once text is drawn with it
 };
 
 QtCanvas::QtCanvas(QPaintDevice& device) : d(std::make_unique<Private>())
@@ -232,6 +304,44 @@ void QtCanvas::applyFont()
     QFontMetrics whole(d->font, device);
     d->ascent = whole.ascent();
     d->descent = whole.descent();
+    d->em = std::max(1, d->font.pixelSize());
+    d->baseline = -1;
+}
+
+// The layout gives every line one em of height (plus its line spacing), while fonts are
+// taller: the Chinese families map to WenQuanYi Micro Hei, whose ascent and descent make
+// 1.17 em, with its Chinese glyphs 0.12 em and its descenders 0.24 em below the
+// baseline. A baseline at the font's ascent would push them out of the line and cut them
+// at the object's edge. So the baseline goes where the ink of this text lies inside the
+// em box, at the font's preferred place when that allows it (so neighbouring objects keep
+// one baseline). A text taller than its em box (Chinese with Latin descenders, 1.07 em)
+// shares the excess between above and below, within the clip rectangle where there is
+// room. Answers the baseline's distance from the top of the em box, in pixels.
+int QtCanvas::baselineOf(const QString& text, int x, int y, const std::optional<Rect>& clip)
+{
+    if (d->baseline < 0)
+        d->baseline = preferredBaseline(d->font, d->em, d->ascent);
+    const Ink ink = inkOf(d->font, text, font().escapement != 0);
+    if (ink.above <= 0 && ink.below <= 0)
+        return d->baseline;
+    const int em = d->em;
+    const int highest = int(std::ceil(ink.above - 1e-6));
+    const int lowest = int(std::floor(em - ink.below + 1e-6));
+    if (highest <= lowest)
+        return std::clamp(d->baseline, highest, lowest);
+    const int centred = int(std::nearbyint((ink.above + em - ink.below) / 2));
+    if (!clip || font().escapement % 900 != 0)
+        return centred;
+    // The clip rectangle across the line, from the top of the em box downwards.
+    QTransform toDevice;
+    toDevice.translate(x, y);
+    toDevice.rotate(-font().escapement / 10.0);
+    const QRectF room = toDevice.inverted().mapRect(QRectF(toQRect(*clip)));
+    const int roomHighest = int(std::ceil(room.top() + ink.above - 1e-6));
+    const int roomLowest = int(std::floor(room.bottom() - ink.below + 1e-6));
+    if (roomHighest > roomLowest)
+        return centred;
+    return std::clamp(centred, roomHighest, roomLowest);
 }
 
 void QtCanvas::applyClip()
@@ -307,6 +417,7 @@ void QtCanvas::textOut(int x, int y, std::string_view text, const std::optional<
         width += std::nearbyint(advance);
     }
 
+    const int baseline = baselineOf(s, x, y, clip);
     p.save();
     if (clip) {
         if (p.hasClipping())
@@ -327,7 +438,7 @@ void QtCanvas::textOut(int x, int y, std::string_view text, const std::optional<
     p.setPen(toQColor(font().color));
     if (oneRun) {
         p.setFont(d->font);
-        p.drawText(QPointF(0, d->ascent), s);
+        p.drawText(QPointF(0, baseline), s);
     } else {
         // Lines through the text run under the whole text, not character by character.
         QFont plain = d->font;
@@ -339,13 +450,13 @@ void QtCanvas::textOut(int x, int y, std::string_view text, const std::optional<
             if (s[i].isLowSurrogate())
                 continue;
             qsizetype n = s[i].isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
-            p.drawText(QPointF(starts[next++], d->ascent), s.mid(i, n));
+            p.drawText(QPointF(starts[next++], baseline), s.mid(i, n));
         }
         double thickness = std::max(1.0, fm.lineWidth());
         if (d->font.underline())
-            p.fillRect(QRectF(0, d->ascent + fm.underlinePos(), width, thickness), p.pen().color());
+            p.fillRect(QRectF(0, baseline + fm.underlinePos(), width, thickness), p.pen().color());
         if (d->font.strikeOut())
-            p.fillRect(QRectF(0, d->ascent - fm.strikeOutPos(), width, thickness), p.pen().color());
+            p.fillRect(QRectF(0, baseline - fm.strikeOutPos(), width, thickness), p.pen().color());
     }
     p.restore();
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QImage;
+class QString;
 class QPaintDevice;
 class QPainter;
 
@@ -57,6 +58,7 @@ private:
     void applyEverything();
     void applyFont();
     void applyClip();
+    int baselineOf(const QString& text, int x, int y, const std::optional<Rect>& clip);
 
     std::unique_ptr<Private> d;
 };

@@ -10,6 +10,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -119,6 +120,100 @@ TEST_F(QtCanvasTest, TextStartsAtTheTopLeftOfItsCell)
     EXPECT_LE(ink.right, 30 + extent.cx + 1);
     EXPECT_GE(ink.top, 40);
     EXPECT_LE(ink.bottom, 40 + extent.cy);
+}
+
+// The pixels across a line that its em box covers: rows for horizontal text, columns for
+// text turned by a quarter; the text starts at the line's origin (x, y).
+std::pair<int, int> emBoxAcross(int escapement, int x, int y, int em)
+{
+    switch (escapement) {
+    case 900:
+        return {x, x + em};
+    case 1800:
+        return {y - em, y};
+    case 2700:
+        return {x - em, x};
+    default:
+        return {y, y + em};
+    }
+}
+
+TEST_F(QtCanvasTest, GlyphsStayInsideTheEmBoxOfTheirLine)
+{
+    // The layout budgets one character height per line; the shipped Chinese font is
+    // 1.17 em from ascent to descent and would hang out of it at its ascent.
+    const std::string heiti = utf8ToGbk("黑体");
+    struct Face {
+        std::string family;
+        int style;
+    };
+    const Face faces[] = {
+        {song, 0}, {heiti, fsBold}, {"Arial", 0}, {"Arial", fsBold}, {"Times New Roman", 0}};
+    // Chinese (with the tallest and the deepest characters of the national set), Latin
+    // descenders, digits and brackets.
+    const std::string texts[] = {utf8ToGbk("卷烟调拨单夔角"), "gjpqy Agy", "(12.5) [Qty] 0"};
+    for (const Face& face : faces) {
+        for (int points : {6, 8, 9, 10, 12, 14, 16, 20, 24, 28, 36}) {
+            const int em = int(std::nearbyint(points * 96.0 / 72.0));
+            for (int escapement : {0, 900, 1800, 2700}) {
+                for (const std::string& text : texts) {
+                    QImage image = drawn(400, 400, [&](Canvas& c) {
+                        c.setFont({face.family, -em, face.style, clBlack, escapement});
+                        c.setBackgroundMode(BackgroundMode::Transparent);
+                        c.textOut(200, 200, text);
+                    });
+                    const Rect ink = inkBounds(image);
+                    ASSERT_FALSE(ink.isEmpty());
+                    const bool across = escapement == 900 || escapement == 2700;
+                    const auto [from, to] = emBoxAcross(escapement, 200, 200, em);
+                    const int inkFrom = across ? ink.left : ink.top;
+                    const int inkTo = across ? ink.right : ink.bottom;
+                    // Hinting snaps glyphs on a screen to whole pixels, by one at most;
+                    // emboldened Latin in the Chinese font is taller than its em box
+                    // and overhangs it by as much on one side.
+                    const int overhang = 1 + std::max(0, inkTo - inkFrom - em);
+                    EXPECT_GE(inkFrom, from - overhang)
+                        << gbkToUtf8(face.family) << face.style << " " << points << "pt "
+                        << escapement << " " << gbkToUtf8(text);
+                    EXPECT_LE(inkTo, to + overhang)
+                        << gbkToUtf8(face.family) << face.style << " " << points << "pt "
+                        << escapement << " " << gbkToUtf8(text);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(QtCanvasTest, TextTallerThanItsEmBoxUsesTheRoomOfItsClip)
+{
+    // Chinese with Latin descenders reaches 1.07 em in the shipped Chinese font: more
+    // than the line's em box, but the object around it has room.
+    const std::string text = utf8ToGbk("卷烟调拨单") + " gjpqy";
+    const int em = 48;
+    // The line starts at (20, 250) upright, at (250, 580) turned.
+    auto draw = [&](int escapement, const std::optional<Rect>& clip) {
+        return inkBounds(drawn(600, 600, [&](Canvas& c) {
+            c.setFont({song, -em, 0, clBlack, escapement});
+            c.textOut(escapement ? 250 : 20, escapement ? 580 : 250, text, clip);
+        }));
+    };
+    for (int escapement : {0, 900}) {
+        const bool across = escapement == 900;
+        const Rect whole = draw(escapement, std::nullopt);
+        ASSERT_FALSE(whole.isEmpty());
+        const int inkHeight = across ? whole.width() : whole.height();
+        EXPECT_GT(inkHeight, em);
+        // One pixel of room before the em box, three after it (a first line of an
+        // object); then the mirror of it (the last line of a bottom-aligned object).
+        for (auto [before, after] : {std::pair{1, 3}, std::pair{3, 1}}) {
+            const Rect clip = across ? Rect{250 - before, 0, 250 + em + after, 600}
+                                     : Rect{0, 250 - before, 600, 250 + em + after};
+            const Rect ink = draw(escapement, clip);
+            EXPECT_EQ(ink.intersected(clip), ink);
+            EXPECT_EQ(across ? ink.width() : ink.height(), inkHeight)
+                << escapement << " " << before << " " << after; // nothing cut
+        }
+    }
 }
 
 TEST_F(QtCanvasTest, JustificationMovesTheLastWordByTheExtraPixels)
