@@ -6,11 +6,15 @@
 // name), the function code, the expression text and the flag text ("1": also count
 // the records of the data band while it is invisible).
 
+#include "engine/build/page_run.h"
+#include "engine/build/report_runner.h"
 #include "engine/build/run_band.h"
 #include "engine/core/engine_state.h"
+#include "engine/core/errors.h"
 #include "engine/core/gbk_text.h"
 #include "engine/expr/expr_globals.h"
 #include "engine/expr/variant_ops.h"
+#include "engine/model/band_view.h"
 
 #include <string>
 #include <string_view>
@@ -70,8 +74,8 @@ void TnqRunBand::Aggregate()
                 if (key.size() < 2 || key[0] != '0' || key[1] != kFieldEnd)
                     continue;
                 const std::string copy = column + key.substr(1);
-                if (!Values.Find(copy)) {
-                    Values.SetVariable(copy, Variant(0));
+                if (Values.IndexOf(copy) < 0) {
+                    Values.Register(copy, Variant(0), Values.Holder(i));
                     created = true;
                     break;
                 }
@@ -82,52 +86,86 @@ void TnqRunBand::Aggregate()
     std::string lastExpression;
     bool haveLast = false;
     Variant value;
-    for (int i = 0; i < Values.Count(); ++i) {
-        std::string_view key = Values.Name(i);
-        std::vector<std::string_view> fields = keyFields(key);
-        if (perColumn) {
-            if (fields.empty() || fields[0] != column)
+    int current = -1;
+    try {
+        for (int i = 0; i < Values.Count(); ++i) {
+            current = i;
+            std::string_view key = Values.Name(i);
+            std::vector<std::string_view> fields = keyFields(key);
+            if (perColumn) {
+                if (fields.empty() || fields[0] != column)
+                    continue;
+                fields.erase(fields.begin());
+            }
+            if (fields.size() < 4 || fields[1].empty())
                 continue;
-            fields.erase(fields.begin());
+            const char code = fields[1][0];
+            const std::string expression(fields[2]);
+            const std::string_view flag = trimmed(fields[3]);
+            if (code != kCount) {
+                if (!haveLast || expression != lastExpression)
+                    value = exprGlobals().Parser.Calc(expression);
+                lastExpression = expression;
+                haveLast = true;
+            } else {
+                haveLast = false;
+            }
+            if (!Visible && flag != "1")
+                continue;
+            // A record without a value (an empty field) takes no part in a sum, an
+            // average, a minimum or a maximum; it still counts.
+            if (code != kCount && (value.isNull() || value.isEmpty()))
+                continue;
+            const int32_t taken = Values.Taken(i);
+            Variant accumulator = Values.Value(i);
+            switch (code) {
+            case kSum:
+            case kAvg:
+                accumulator = add(accumulator, value);
+                break;
+            case kMin:
+                // The first value is the minimum so far, whatever the starting value.
+                if (taken == 0 || compare(value, accumulator) < 0)
+                    accumulator = value;
+                break;
+            case kMax:
+                if (taken == 0 || compare(value, accumulator) > 0)
+                    accumulator = value;
+                break;
+            case kCount:
+                accumulator = add(accumulator, Variant(1));
+                break;
+            default:
+                break;
+            }
+            Values.SetValue(i, accumulator);
+            Values.SetTaken(i, taken + 1);
         }
-        if (fields.size() < 4 || fields[1].empty())
-            continue;
-        const char code = fields[1][0];
-        const std::string expression(fields[2]);
-        const std::string_view flag = trimmed(fields[3]);
-        if (code != kCount) {
-            if (!haveLast || expression != lastExpression)
-                value = exprGlobals().Parser.Calc(expression);
-            lastExpression = expression;
-            haveLast = true;
-        } else {
-            haveLast = false;
-        }
-        if (!Visible && flag != "1")
-            continue;
-        Variant accumulator = Values.Value(i);
-        switch (code) {
-        case kSum:
-        case kAvg:
-            accumulator = add(accumulator, value);
-            break;
-        case kMin:
-            if (compare(value, accumulator) < 0)
-                accumulator = value;
-            break;
-        case kMax:
-            if (compare(value, accumulator) > 0)
-                accumulator = value;
-            break;
-        case kCount:
-            accumulator = add(accumulator, Variant(1));
-            break;
-        default:
-            break;
-        }
-        Values.SetValue(i, accumulator);
+    } catch (const std::exception& error) {
+        reportTotallingError(current, error);
     }
-    ++AggregatedCount;
+}
+
+void TnqRunBand::reportTotallingError(int keyIndex, const std::exception& error)
+{
+    // Named like any object error: the object whose text holds the call, with the data
+    // band over whose records it totals and the call itself in the message.
+    EngineState& state = engineState();
+    std::vector<std::string_view> fields = keyFields(Values.Name(keyIndex));
+    if (!fields.empty() && !fields[0].empty() && isDigit(fields[0][0]))
+        fields.erase(fields.begin());
+    std::string call;
+    if (fields.size() >= 4 && !fields[1].empty()) {
+        static const char* const names[] = {"SUM", "MIN", "MAX", "AVG", "COUNT"};
+        const int code = fields[1][0];
+        if (code >= kSum && code <= kCount)
+            call = std::string(names[code - kSum]) + "(" + std::string(fields[2]) + ")";
+    }
+    state.ActiveView = Values.Holder(keyIndex);
+    if (!state.ActiveView)
+        state.ActiveView = View;
+    std::string message = (call.empty() ? Name : call + " over " + Name) + ": " + error.what();
+    Run.Runner.ReportError(Error(message));
 }
 
 void TnqRunBand::ResetValues()
@@ -146,22 +184,37 @@ void TnqRunBand::storeGroupValues()
 
 void TnqRunBand::resetShownAccumulators()
 {
-    auto* source = static_cast<TnqRunBand*>(AggregateSource);
-    if (!source)
-        return;
-    for (int i = 0; i < source->Values.Count(); ++i) {
-        const std::vector<std::string_view> fields = keyFields(source->Values.Name(i));
-        if (fields.empty())
-            continue;
-        const bool perColumnCopy = !fields[0].empty() && isDigit(fields[0][0]);
-        const size_t nameField = perColumnCopy ? 1 : 0;
-        const size_t codeField = nameField + 1;
-        if (fields.size() <= codeField || !sameText(fields[nameField], Name))
-            continue;
-        const char code = fields[codeField].empty() ? 0 : fields[codeField][0];
-        source->Values.SetValue(i, startValue(code));
+    // A band may show the totals of several data bands; each keeps them under the
+    // band's name, and each key starts again with no value taken.
+    for (TnqBand* shown : AggregateSources) {
+        TnqAccumulators& values = shown->Values;
+        for (int i = 0; i < values.Count(); ++i) {
+            const std::vector<std::string_view> fields = keyFields(values.Name(i));
+            if (fields.empty())
+                continue;
+            const bool perColumnCopy = !fields[0].empty() && isDigit(fields[0][0]);
+            const size_t nameField = perColumnCopy ? 1 : 0;
+            const size_t codeField = nameField + 1;
+            if (fields.size() <= codeField || !sameText(fields[nameField], Name))
+                continue;
+            const char code = fields[codeField].empty() ? 0 : fields[codeField][0];
+            values.SetValue(i, startValue(code));
+            values.SetTaken(i, 0);
+        }
     }
-    source->AggregatedCount = 0;
+}
+
+void TnqRunBand::ResetAllValues()
+{
+    for (int i = 0; i < Values.Count(); ++i) {
+        const std::vector<std::string_view> fields = keyFields(Values.Name(i));
+        const bool perColumnCopy = !fields.empty() && !fields[0].empty() && isDigit(fields[0][0]);
+        const size_t codeField = perColumnCopy ? 2 : 1;
+        const char code =
+            fields.size() > codeField && !fields[codeField].empty() ? fields[codeField][0] : 0;
+        Values.SetValue(i, startValue(code));
+        Values.SetTaken(i, 0);
+    }
 }
 
 } // namespace nq

@@ -112,16 +112,23 @@ void TnqRunBand::loadLinkedField(TnqView& object)
         object.LoadFromBlob(AssignBlobField(dataSet, field));
 }
 
-void TnqRunBand::ShiftObjectsBelow(const TnqView& object, int32_t delta)
+bool TnqRunBand::liesBelow(const TnqView& other, const TnqView& object, int32_t objectHeight)
 {
-    const int32_t bottom = object.Top + object.Height;
-    for (TnqView* other : Objects) {
-        if (other == &object)
-            continue;
-        if (other->Top >= bottom && other->Left >= object.Left &&
-            other->Left <= object.Left + object.Width)
-            other->Top += delta;
+    return &other != &object && other.Top >= object.Top + objectHeight &&
+           other.Left >= object.Left && other.Left <= object.Left + object.Width;
+}
+
+std::vector<size_t> TnqRunBand::ShiftObjectsBelow(const TnqView& object, int32_t objectHeight,
+                                                  int32_t delta)
+{
+    std::vector<size_t> moved;
+    for (size_t i = 0; i < Objects.size(); ++i) {
+        if (liesBelow(*Objects[i], object, objectHeight)) {
+            Objects[i]->Top += delta;
+            moved.push_back(i);
+        }
     }
+    return moved;
 }
 
 void TnqRunBand::DrawSplit()
@@ -130,20 +137,28 @@ void TnqRunBand::DrawSplit()
     struct Kept {
         int32_t left, top, width, height;
     };
+    const size_t count = Objects.size();
     std::vector<Kept> kept;
-    std::vector<bool> done(Objects.size(), false);
+    std::vector<bool> done(count, false);
     for (const TnqView* object : Objects)
         kept.push_back({object->Left, object->Top, object->Width, object->Height});
+    // What lies below an object is judged by its height in the template: a stretched
+    // band has stretched its objects down to its own bottom.
+    std::vector<int32_t> designHeight(count);
+    for (size_t i = 0; i < count; ++i)
+        designHeight[i] = keptHeights_.size() == count ? keptHeights_[i] : kept[i].height;
+    std::vector<int32_t> neededHeight = designHeight;
 
     if (!CheckPageBreak(Top, UsedHeight, true)) {
         DrawObjects();
     } else {
-        for (TnqView* object : Objects) {
+        for (size_t i = 0; i < count; ++i) {
+            TnqView* object = Objects[i];
             if (TnqStretcheable* s = stretchable(*object)) {
                 s->ComputedHeight = 0;
                 if (isTextObject(*object)) {
                     state.ActiveView = object;
-                    s->NeededHeight();
+                    neededHeight[i] = std::max(designHeight[i], s->NeededHeight());
                 }
             }
         }
@@ -153,58 +168,90 @@ void TnqRunBand::DrawSplit()
         while (remaining() && !state.OuterReport->Stopped) {
             const int32_t limit = state.CurBottomY - Run.columnFooterHeight() - Top - 2;
             reached = 0;
-            for (size_t i = 0; i < Objects.size(); ++i) {
-                if (done[i])
-                    continue;
-                TnqView& object = *Objects[i];
-                TnqStretcheable* s = stretchable(object);
-                if (object.Top >= 0 && object.Top < limit) {
-                    if (object.Top + object.Height < limit) {
-                        DrawObject(object);
-                        reached = std::max(reached, object.Top + object.Height);
-                        done[i] = true;
-                    } else if (!s) {
-                        if (freshPage && object.Top == 0) {
-                            // Taller than an empty page: it runs past the bottom, as a
-                            // band that does not fit does.
+            // A stretchable object that runs on past this page: what lies below it
+            // waits for its last slice and then follows that slice.
+            auto splitting = [&](size_t j) {
+                const TnqView& object = *Objects[j];
+                return !done[j] && stretchable(*Objects[j]) &&
+                       (object.Top < 0 || object.Top + object.Height >= limit);
+            };
+            auto waits = [&](size_t i) {
+                for (size_t j = 0; j < count; ++j) {
+                    if (splitting(j) && liesBelow(*Objects[i], *Objects[j], designHeight[j]))
+                        return true;
+                }
+                return false;
+            };
+            std::vector<bool> slicedHere(count, false);
+            bool again = true;
+            while (again) {
+                again = false;
+                for (size_t i = 0; i < count; ++i) {
+                    if (done[i] || slicedHere[i] || waits(i))
+                        continue;
+                    TnqView& object = *Objects[i];
+                    TnqStretcheable* s = stretchable(object);
+                    if (object.Top >= 0 && object.Top < limit) {
+                        if (object.Top + object.Height < limit) {
                             DrawObject(object);
-                            reached = std::max(reached, object.Height);
+                            reached = std::max(reached, object.Top + object.Height);
                             done[i] = true;
+                        } else if (!s) {
+                            if (freshPage && object.Top == 0) {
+                                // Taller than an empty page: it runs past the bottom,
+                                // as a band that does not fit does.
+                                DrawObject(object);
+                                reached = std::max(reached, object.Height);
+                                done[i] = true;
+                            } else {
+                                object.Top = limit;
+                            }
                         } else {
-                            object.Top = limit;
+                            const int32_t height = object.Height;
+                            object.Height = limit - object.Top + 1;
+                            s->ComputedHeight += object.Height;
+                            if (s->FirstPartHeight() < object.Height) {
+                                s->DrawPart = 2;
+                                DrawObject(object);
+                            }
+                            object.Height = height;
+                            slicedHere[i] = true;
                         }
-                    } else {
+                    } else if (s && object.Top < 0 && object.Top + object.Height >= 0) {
+                        const int32_t top = object.Top;
                         const int32_t height = object.Height;
-                        object.Height = limit - object.Top + 1;
-                        s->ComputedHeight += object.Height;
-                        if (s->FirstPartHeight() < object.Height) {
+                        if (object.Top + object.Height < limit) {
+                            object.Top = 0;
+                            object.Height = s->RestHeight() + 2 * object.GapY + 1;
+                            const int32_t end = object.Height;
+                            s->ComputedHeight += object.Height - 1;
+                            reached = std::max(reached, object.Height);
                             s->DrawPart = 2;
                             DrawObject(object);
+                            object.Top = top;
+                            object.Height = height;
+                            // What lay below it keeps its distance to the last slice.
+                            // Stretched down to the band's bottom, a moved object would
+                            // run on past the band: it takes the height it needs.
+                            for (size_t m : ShiftObjectsBelow(object, designHeight[i],
+                                                              end - (top + designHeight[i]))) {
+                                TnqView& movedObject = *Objects[m];
+                                if (!done[m] && Stretched && stretchable(movedObject) &&
+                                    movedObject.hasFlag(flStretched))
+                                    movedObject.Height = neededHeight[m];
+                            }
+                            done[i] = true;
+                            again = true;
+                        } else {
+                            object.Top = 0;
+                            object.Height = limit;
+                            s->ComputedHeight += limit;
+                            s->DrawPart = 2;
+                            DrawObject(object);
+                            object.Top = top;
+                            object.Height = height;
+                            slicedHere[i] = true;
                         }
-                        object.Height = height;
-                    }
-                } else if (s && object.Top < 0 && object.Top + object.Height >= 0) {
-                    const int32_t top = object.Top;
-                    const int32_t height = object.Height;
-                    if (object.Top + object.Height < limit) {
-                        object.Top = 0;
-                        object.Height = s->RestHeight() + 2 * object.GapY + 1;
-                        s->ComputedHeight += object.Height - 1;
-                        reached = std::max(reached, object.Height);
-                        s->DrawPart = 2;
-                        DrawObject(object);
-                        object.Top = top;
-                        object.Height = height;
-                        ShiftObjectsBelow(object, s->ComputedHeight - kept[i].height);
-                        done[i] = true;
-                    } else {
-                        object.Top = 0;
-                        object.Height = limit;
-                        s->ComputedHeight += limit;
-                        s->DrawPart = 2;
-                        DrawObject(object);
-                        object.Top = top;
-                        object.Height = height;
                     }
                 }
             }
@@ -221,7 +268,7 @@ void TnqRunBand::DrawSplit()
         UsedHeight = reached;
     }
 
-    for (size_t i = 0; i < Objects.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         Objects[i]->Top = kept[i].top;
         Objects[i]->Height = kept[i].height;
     }

@@ -18,6 +18,20 @@ void TnqPageRun::addBuiltPage()
     Runner.AddBuiltPage(Page);
 }
 
+void TnqPageRun::markEmptyPage()
+{
+    const EngineState& state = engineState();
+    emptyPageNo_ = state.PageNo;
+    emptyColumn_ = CurColumn;
+    emptyY_ = state.CurY;
+}
+
+bool TnqPageRun::onEmptyPage() const
+{
+    const EngineState& state = engineState();
+    return state.PageNo == emptyPageNo_ && CurColumn == emptyColumn_ && state.CurY == emptyY_;
+}
+
 void TnqPageRun::ShowBand(TnqRunBand* band)
 {
     if (!band)
@@ -64,14 +78,21 @@ void TnqPageRun::FormPage()
             state.CurY = topMargin();
             ShowBand(band(btOverlay));
             ShowBand(band(btNone));
+            markEmptyPage();
         }
         const int pageNo = state.PageNo;
         ShowBand(band(btReportTitle));
-        if (state.PageNo == pageNo) {
+        // A title that moved to a new page leaves the headers to it; one taller than the
+        // page ran past its bottom and leaves them no room.
+        if (state.PageNo == pageNo && state.CurY <= state.CurBottomY) {
+            // A report title that printed is content: the page is not empty after it.
+            const bool empty = !run.AppendPage && onEmptyPage();
             TnqRunBand* header = band(btPageHeader);
             if (header->exists() && header->hasFlag(flBandOnFirstPage))
                 ShowBand(header);
             ShowBand(band(btColumnHeader));
+            if (empty)
+                markEmptyPage();
         }
     }
 
@@ -128,6 +149,7 @@ void TnqPageRun::NewPage()
     state.CurY = topMargin();
     ShowBand(band(btPageHeader));
     ShowBand(band(btColumnHeader));
+    markEmptyPage();
 }
 
 void TnqPageRun::NewColumn(TnqRunBand* breaking)
@@ -160,6 +182,7 @@ void TnqPageRun::NewColumn(TnqRunBand* breaking)
         ShowBand(header);
         header->Repeating = false;
     }
+    markEmptyPage();
 }
 
 void TnqPageRun::DrawPageFooters()

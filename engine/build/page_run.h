@@ -70,6 +70,9 @@ public:
     void PrepareFieldLinks();
     // Registers every aggregate call of the page with its data band.
     void PrepareAggregates();
+    // Every total of the page starts from zero again: the final pass of a two-pass run
+    // reuses the bands of the first and must not add its totals to the first pass's.
+    void ResetAggregates();
     // The object's field link, or nullptr.
     const TnqFieldLink* fieldLink(const TnqView& object) const;
     // Releases the bands and their datasets.
@@ -87,6 +90,10 @@ public:
     void NewColumn(TnqRunBand* band);
     void DrawPageFooters();
 
+    // The current page or column holds nothing below its page furniture (overlay, page
+    // and column headers, repeated headers) yet.
+    bool onEmptyPage() const;
+
     // The data loop of one level (1 master, 2 detail, 3 sub-detail).
     void DataLoop(int level);
 
@@ -103,6 +110,8 @@ private:
     void scanAggregateCalls(TnqRunBand& band);
 
     void addBuiltPage();
+    // The current position is where the first band of an empty page or column starts.
+    void markEmptyPage();
     int maxDataLevel() const;
     void queuePending(TnqRunBand* band);
     void dropLastPending();
@@ -115,6 +124,10 @@ private:
     // Headers, group headers and data bands waiting for a record of the deepest level.
     std::vector<TnqRunBand*> pending_;
     int maxLevel_ = 0;
+    // Where the first band of the last page or column started empty.
+    int emptyPageNo_ = -1;
+    int32_t emptyColumn_ = 0;
+    int32_t emptyY_ = 0;
 };
 
 } // namespace nq

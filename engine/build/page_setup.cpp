@@ -424,6 +424,12 @@ void TnqPageRun::PrepareAggregates()
     state.AggregateBand = nullptr;
 }
 
+void TnqPageRun::ResetAggregates()
+{
+    for (const auto& band : bands_)
+        band->ResetAllValues();
+}
+
 void TnqPageRun::scanAggregatesOf(TnqRunBand& dataBand, const std::vector<uint8_t>& shownBy)
 {
     engineState().AggregateBand = &dataBand;
@@ -439,19 +445,27 @@ void TnqPageRun::scanAggregatesOf(TnqRunBand& dataBand, const std::vector<uint8_
 void TnqPageRun::scanAggregateCalls(TnqRunBand& band)
 {
     EngineState& state = engineState();
-    state.ActiveBand = &band;
     StringList calls;
     TAggregateFunctionsSplitter splitter(calls, &Runner.Report.Dictionary);
+    // Each call registers with the object that holds it (for the band's own script, the
+    // band object), so that a value that cannot be totalled names that object.
+    auto registerCalls = [&](TnqView* holder) {
+        for (const std::string& call : calls) {
+            state.ActiveBand = &band;
+            state.ActiveView = holder;
+            exprGlobals().Parser.Calc(call);
+        }
+        calls.clear();
+    };
     splitter.SplitScript(band.Script);
+    registerCalls(band.View);
     for (TnqView* object : band.Objects) {
         if (object->ObjectType == otMemo)
             splitter.SplitMemo(object->Memo);
         splitter.SplitScript(object->Script);
+        registerCalls(object);
     }
-    for (const std::string& call : calls) {
-        state.ActiveBand = &band;
-        exprGlobals().Parser.Calc(call);
-    }
+    state.ActiveView = nullptr;
 }
 
 } // namespace nq

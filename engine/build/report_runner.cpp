@@ -313,6 +313,9 @@ void TnqReportRunner::BuildReport()
             pageRun(*page).PrepareFieldLinks();
             pageRun(*page).PrepareAggregates();
         }
+    } else {
+        for (auto& [page, run] : pageRuns_)
+            run->ResetAggregates();
     }
 
     TnqPages& pages = Report.Pages;

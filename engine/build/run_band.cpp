@@ -135,7 +135,11 @@ bool TnqRunBand::Draw()
                     result = true;
                     if (Run.UsedAsSubReport)
                         return true;
-                    CheckPageBreak(0, 10000, false);
+                    // First on a page that holds nothing yet, the band would not fit
+                    // on the next page either: it starts here rather than leaving
+                    // this page blank.
+                    if (!Run.onEmptyPage())
+                        CheckPageBreak(0, 10000, false);
                     // One break per print: a band taller than a whole page prints on
                     // the new one and runs past its bottom instead of breaking again.
                     brokeInDraw_ = true;

@@ -11,6 +11,7 @@
 #include "engine/model/enums.h"
 
 #include <array>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -90,14 +91,21 @@ public:
     void DrawSplit();
     void StretchObjects(int32_t height);
     void UnstretchObjects();
-    void ShiftObjectsBelow(const TnqView& object, int32_t delta);
+    // Moves by `delta` every other object whose top lies below the object, taken as
+    // `objectHeight` high, and whose left edge lies within its width; the indices of the
+    // objects moved.
+    std::vector<size_t> ShiftObjectsBelow(const TnqView& object, int32_t objectHeight,
+                                          int32_t delta);
     bool HasCrossObjects() const;
 
     // After a print: a group header stores its group values, any other band resets the
     // accumulators it shows.
     void ResetValues();
-    // Accumulates the current record into the band's aggregate values.
+    // Accumulates the current record into the band's aggregate values. A value that
+    // cannot be totalled is reported like an object error and stops the run.
     void Aggregate();
+    // Every accumulator of this data band starts again (a new pass).
+    void ResetAllValues();
 
     // Repeated values of the band's text objects are forgotten (a new group or run).
     void ForgetRepeatedValues();
@@ -108,8 +116,10 @@ private:
     void loadLinkedField(TnqView& object);
     void drawBandColumns();
     void keepObjectHeights();
+    static bool liesBelow(const TnqView& other, const TnqView& object, int32_t objectHeight);
     void storeGroupValues();
     void resetShownAccumulators();
+    void reportTotallingError(int keyIndex, const std::exception& error);
 
     std::unique_ptr<TnqDataset> ownedDataSet_;
     std::unique_ptr<TnqDataset> ownedCrossDataSet_;

@@ -44,31 +44,59 @@ Variant registerCall(TnqAggregateKind kind, const std::string& expression,
     if (active->BandType != btCrossFooter && holdsCrossCells(*active))
         prefix = std::string("0") + kFieldEnd + active->Name;
     Variant start = kind == TnqAggregateKind::Min ? Variant(1e300) : Variant(0);
-    dataBand->Values.SetVariable(aggregateKey(prefix, kind, expression, flag), start);
+    dataBand->Values.Register(aggregateKey(prefix, kind, expression, flag), start,
+                              state.ActiveView);
     active->AggregateSource = dataBand;
+    auto& sources = active->AggregateSources;
+    if (std::find(sources.begin(), sources.end(), dataBand) == sources.end())
+        sources.push_back(dataBand);
     return none;
 }
 
-Variant readCall(TnqAggregateKind kind, const std::string& expression, const std::string& flag)
+// The data band whose accumulators a call of the band reads: the one the call names,
+// or for a call naming none the last registered data band of the type the band totals.
+TnqBand* sourceOf(const TnqBand& active, const std::string& bandName)
+{
+    const std::string_view name = trimmed(bandName);
+    const int defaultType = aggregateDataBandType(active.BandType);
+    for (auto it = active.AggregateSources.rbegin(); it != active.AggregateSources.rend(); ++it) {
+        TnqBand* source = *it;
+        if (name.empty() ? source->BandType == defaultType : sameText(source->Name, name))
+            return source;
+    }
+    return active.AggregateSource;
+}
+
+Variant readCall(TnqAggregateKind kind, const std::string& expression, const std::string& bandName,
+                 const std::string& flag)
 {
     EngineState& state = engineState();
     TnqBand* active = state.ActiveBand;
     if (!active || !active->AggregateSource)
         return Variant("0");
     std::string prefix = active->Name;
-    TnqBand* source = active->AggregateSource;
+    TnqBand* source = sourceOf(*active, bandName);
     if (active->BandType == btCrossData) {
         prefix = std::to_string(state.ColPos) + kFieldEnd + active->AggregateSource->Name;
         source = active->AggregateSource->AggregateSource;
         if (!source)
             return Variant("0");
     }
-    Variant value = source->Values.GetVariable(aggregateKey(prefix, kind, expression, flag));
-    if (kind != TnqAggregateKind::Avg)
+    const int index = source->Values.IndexOf(aggregateKey(prefix, kind, expression, flag));
+    if (index < 0)
+        return Variant::null();
+    const Variant value = source->Values.Value(index);
+    const int32_t taken = source->Values.Taken(index);
+    switch (kind) {
+    case TnqAggregateKind::Min:
+    case TnqAggregateKind::Max:
+        // No value yet: nothing to show, rather than the starting value.
+        return taken > 0 ? value : Variant();
+    case TnqAggregateKind::Avg:
+        return taken > 0 ? divide(value, Variant(double(taken))) : Variant();
+    default:
         return value;
-    if (source->AggregatedCount == 0)
-        throwError(TextId::DivisionByZero);
-    return divide(value, Variant(double(source->AggregatedCount)));
+    }
 }
 
 } // namespace
@@ -113,7 +141,7 @@ Variant aggregateCall(TnqAggregateKind kind, const std::string& expression,
 {
     if (engineState().PreparingAggregates)
         return registerCall(kind, expression, bandName, flag);
-    return readCall(kind, expression, flag);
+    return readCall(kind, expression, bandName, flag);
 }
 
 TAggregateFunctionsSplitter::TAggregateFunctionsSplitter(StringList& SplitTo,

@@ -3,11 +3,12 @@
 // Only what report objects reach through their named properties is declared here; the
 // band engine owns the rest of its life.
 
-#include "engine/core/variables.h"
+#include "engine/core/variant.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nq {
@@ -16,6 +17,45 @@ class TnqPage;
 class TnqBandView;
 class TnqDataset;
 class TnqView;
+
+// The totals a data band keeps for the bands that show them: aggregate key -> value.
+// Each key also counts the values it took since it last started again (an average
+// divides by that count, and a minimum, maximum or average that took none is empty)
+// and remembers the object whose text holds the call, to name it when totalling fails.
+// Keys compare case-insensitively and keep the order in which they were entered.
+class TnqAccumulators {
+public:
+    int Count() const { return int(entries_.size()); }
+    // Out of range: the empty string.
+    const std::string& Name(int index) const;
+    // Out of range: null.
+    Variant Value(int index) const;
+    int32_t Taken(int index) const;
+    TnqView* Holder(int index) const;
+    // Out of range does nothing.
+    void SetValue(int index, const Variant& value);
+    void SetTaken(int index, int32_t taken);
+
+    int IndexOf(std::string_view key) const;
+    // Sets the key's value, adding the key at the end when it is new; the count of
+    // values taken is kept.
+    void SetVariable(std::string_view key, const Variant& value);
+    // The key's value, or null when there is no such key.
+    Variant GetVariable(std::string_view key) const;
+    // Adds the key, or starts it again, with its starting value and no value taken. The
+    // first object to register a key is the one named for it.
+    void Register(std::string_view key, const Variant& start, TnqView* holder);
+    void Clear() { entries_.clear(); }
+
+private:
+    struct Entry {
+        std::string key;
+        Variant value;
+        int32_t taken = 0;
+        TnqView* holder = nullptr;
+    };
+    std::vector<Entry> entries_;
+};
 
 class TnqBand {
 public:
@@ -32,17 +72,19 @@ public:
     std::string GroupCondition; // the parser's postfix form
 
     // What expressions, scripts and aggregate calls read and change while the band prints.
-    uint8_t BandType = 22;                // the band type code (none until set up)
-    TnqBand* Prev = nullptr;              // previous band in the chain of its type
-    std::vector<TnqView*> Objects;        // the objects the band prints
-    int32_t LineNo = 0;                   // LINE#
-    int32_t LineThroughNo = 0;            // LINETHROUGH#
-    TnqBand* AggregateSource = nullptr;   // data band whose accumulators this band shows
-    TnqVariables Values;                  // aggregate key -> accumulator (data bands)
-    int32_t AggregatedCount = 0;          // records aggregated since the last reset
-    int32_t NewPageRequests = 0;          // NEWPAGE calls of the band's script in this print
-    int32_t NewColumnRequests = 0;        // NEWCOLUMN calls
-    bool CurYAssigned = false;            // the script set CURY after asking for either
+    uint8_t BandType = 22;              // the band type code (none until set up)
+    TnqBand* Prev = nullptr;            // previous band in the chain of its type
+    std::vector<TnqView*> Objects;      // the objects the band prints
+    int32_t LineNo = 0;                 // LINE#
+    int32_t LineThroughNo = 0;          // LINETHROUGH#
+    TnqBand* AggregateSource = nullptr; // data band whose accumulators this band shows
+    // Every data band whose accumulators this band shows, in the order they were
+    // registered: one footer may total several data bands (AggregateSource is the last).
+    std::vector<TnqBand*> AggregateSources;
+    TnqAccumulators Values;        // aggregate key -> accumulator (data bands)
+    int32_t NewPageRequests = 0;   // NEWPAGE calls of the band's script in this print
+    int32_t NewColumnRequests = 0; // NEWCOLUMN calls
+    bool CurYAssigned = false;     // the script set CURY after asking for either
 };
 
 // What band properties ask of the band engine while a report is built; the engine

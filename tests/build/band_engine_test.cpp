@@ -125,9 +125,9 @@ protected:
             addTable("nqOrders",
                      {{{"ORDER", Variant(1)}}, {{"ORDER", Variant(2)}}, {{"ORDER", Variant(3)}}});
         items = &static_cast<DetailTable&>(addTable(new DetailTable(&form, "nqItems", orders)));
-        items->rows = {{{"ORDER", Variant(1)}, {"ITEM", Variant("a")}},
-                       {{"ORDER", Variant(1)}, {"ITEM", Variant("b")}},
-                       {{"ORDER", Variant(3)}, {"ITEM", Variant("c")}}};
+        items->rows = {{{"ORDER", Variant(1)}, {"ITEM", Variant("a")}, {"QTY", Variant(2)}},
+                       {{"ORDER", Variant(1)}, {"ITEM", Variant("b")}, {"QTY", Variant(3)}},
+                       {{"ORDER", Variant(3)}, {"ITEM", Variant("c")}, {"QTY", Variant(5)}}};
         TnqPage& page = addPage();
         addBand(page, btMasterHeader, "MH", 0, 20);
         addText(page, "Head", 0, 0, 100, 20, "Orders");
@@ -168,6 +168,14 @@ TEST_F(MasterDetail, TheMasterHeaderWaitsForTheFirstMasterThatPrints)
               (std::vector<std::string>{"Head:Orders", "Order:3", "Item:c 1", "Foot:1"}));
 }
 
+TEST_F(MasterDetail, AFooterShowsTheTotalsOfEveryDataBandItNames)
+{
+    makeReport(0);
+    report->FindObject("Foot")->Memo = {"[COUNT(MD)] [COUNT(DD)] [SUM([QTY], DD)]"};
+    build();
+    EXPECT_EQ(sink.named("Foot").front().text, "2 3 10");
+}
+
 using BandEngine = BuildTest;
 
 TEST_F(BandEngine, ABandMovesToTheNextPageTogetherWithItsChild)
@@ -202,6 +210,22 @@ TEST_F(BandEngine, ABandTallerThanAPageBreaksOnceAndRunsPastTheBottom)
     EXPECT_EQ(topsOf(sink.named("Row")), (std::vector<int32_t>{0, 0}));
 }
 
+TEST_F(BandEngine, ABandTallerThanAPageFirstOnAnEmptyPageStartsThere)
+{
+    addTable("nqRows", numbered(2));
+    TnqPage& page = addPage();
+    addBand(page, btPageHeader, "PH", 0, 30);
+    addText(page, "Header", 0, 0, 100, 20, "header");
+    addBand(page, btMasterData, "MD", 100, 1200, "nqRows");
+    addText(page, "Row", 0, 100, 100, 20, "[N]");
+    build();
+    // Below the page header, the first page holds nothing yet: the first row starts
+    // there instead of leaving the page blank; the second breaks once.
+    EXPECT_EQ(sink.pages, 2);
+    EXPECT_EQ(pagesOf(sink.named("Row")), (std::vector<int>{0, 1}));
+    EXPECT_EQ(topsOf(sink.named("Row")), (std::vector<int32_t>{30, 30}));
+}
+
 TEST_F(BandEngine, ABreakedBandSplitsItsTallTextOverPages)
 {
     addTable("nqRows", numbered(1));
@@ -212,8 +236,12 @@ TEST_F(BandEngine, ABreakedBandSplitsItsTallTextOverPages)
     for (int i = 1; i <= 250; ++i)
         lines += "line " + std::to_string(i) + "\n";
     addText(page, "Long", 0, 0, 300, 20, lines);
+    // Below the text: it follows the text's last slice.
+    addText(page, "Below", 0, 30, 100, 20, "below");
+    // Beside the text's column: it keeps its place in the band.
     auto picture = std::make_unique<TnqPictureView>();
     picture->Name = "Stamp";
+    picture->Left = 400;
     picture->Top = 1100;
     picture->Height = 20;
     picture->Width = 50;
@@ -235,10 +263,14 @@ TEST_F(BandEngine, ABreakedBandSplitsItsTallTextOverPages)
     ASSERT_EQ(sink.named("Stamp").size(), 1u);
     EXPECT_EQ(sink.named("Stamp").front().page, 1);
     EXPECT_EQ(sink.named("Stamp").front().top, 1100 - 1069);
-    // The footer follows the last slice: 38 lines + 2 gaps + 1.
+    // The text ends 38 lines + 2 gaps + 1 down the last page; what lay 10 below its
+    // template height follows it there, and the footer follows that.
+    ASSERT_EQ(sink.named("Below").size(), 1u);
+    EXPECT_EQ(sink.named("Below").front().page, 2);
+    EXPECT_EQ(sink.named("Below").front().top, 38 * 10 + 3 + 10);
     ASSERT_EQ(sink.named("After").size(), 1u);
     EXPECT_EQ(sink.named("After").front().page, 2);
-    EXPECT_EQ(sink.named("After").front().top, 38 * 10 + 3);
+    EXPECT_EQ(sink.named("After").front().top, 38 * 10 + 3 + 10 + 20);
 }
 
 TEST_F(BandEngine, BandColumnsPrintRecordsSideBySide)

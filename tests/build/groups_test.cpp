@@ -2,6 +2,7 @@
 // group, page and report.
 
 #include "build_fixture.h"
+#include "engine/core/string_table.h"
 #include "engine/expr/expr_globals.h"
 
 using namespace nq;
@@ -91,7 +92,7 @@ TEST_F(GroupedReport, NestedGroupsCloseInnerFirstAndOpenOuterFirst)
                                    }));
 }
 
-TEST_F(GroupedReport, MinMaxAndAverageStartFromTheirResetValues)
+TEST_F(GroupedReport, MinMaxAndAverageStartFromTheirFirstValue)
 {
     addTable("nqSales", {sale("N", "A", -5), sale("N", "A", -3)});
     TnqPage& page = addPage();
@@ -101,12 +102,75 @@ TEST_F(GroupedReport, MinMaxAndAverageStartFromTheirResetValues)
             "[MAX([AMOUNT])] [MIN([AMOUNT])] [AVG([AMOUNT])] [COUNT(MD)]")
         .setFlag(flHideZeros, false);
     addBand(page, btReportSummary, "Summary", 60, 20);
-    addText(page, "Total", 0, 60, 300, 20, "[MIN([AMOUNT])]");
+    addText(page, "Total", 0, 60, 300, 20, "[MIN([AMOUNT])] [AVG([AMOUNT])]");
     EXPECT_TRUE(build());
-    // MAX never falls below its starting 0. Printing the footer resets only the footer's
-    // own keys, so the summary's MIN still saw both records.
-    EXPECT_EQ(sink.sequence(true), (std::vector<std::string>{"Foot:0 -5 -4 2", "Total:-5"}));
+    // Printing the footer starts only the footer's own totals again: the summary's
+    // minimum and average still saw both records.
+    EXPECT_EQ(sink.sequence(true), (std::vector<std::string>{"Foot:-3 -5 -4 2", "Total:-5 -4"}));
 }
+
+// Totals of a group footer and of the report summary over one data band: each case
+// gives the records and the texts both bands show.
+struct TotalsCase {
+    const char* what;
+    std::vector<Row> rows;
+    const char* footer;
+    const char* summary;
+    std::vector<std::string> printed; // the group footers' texts, then the summary's
+};
+
+void PrintTo(const TotalsCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class GroupAndSummaryTotals : public BuildTest, public ::testing::WithParamInterface<TotalsCase> {};
+
+TEST_P(GroupAndSummaryTotals, PrintAsExpected)
+{
+    const TotalsCase& c = GetParam();
+    addTable("nqSales", c.rows);
+    TnqPage& page = addPage();
+    addBand(page, btGroupHeader, "GH", 0, 20, "[CUSTOMER]");
+    addBand(page, btMasterData, "MD", 50, 20, "nqSales");
+    addBand(page, btGroupFooter, "GF", 100, 20);
+    addText(page, "GroupFoot", 0, 100, 400, 20, c.footer).setFlag(flHideZeros, false);
+    addBand(page, btReportSummary, "Summary", 150, 20);
+    addText(page, "Total", 0, 150, 400, 20, c.summary).setFlag(flHideZeros, false);
+    build();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages[0].text;
+    std::vector<std::string> printed;
+    for (const Printed& p : sink.objects)
+        printed.push_back(p.text);
+    EXPECT_EQ(printed, c.printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GroupAndSummaryTotals,
+    ::testing::Values(TotalsCase{"each footer averages its own records",
+                                 {sale("N", "A", 10), sale("N", "A", 20), sale("N", "B", 6)},
+                                 "[AVG([AMOUNT])]",
+                                 "[AVG([AMOUNT])]",
+                                 {"15", "6", "12"}},
+                      TotalsCase{"a maximum of negative values, a minimum of positive ones",
+                                 {sale("N", "A", -4), sale("N", "A", -9), sale("N", "B", 3),
+                                  sale("N", "B", 7)},
+                                 "[MAX([AMOUNT])] [MIN([AMOUNT])]",
+                                 "[MAX([AMOUNT])] [MIN([AMOUNT])]",
+                                 {"-4 -9", "7 3", "7 -9"}},
+                      TotalsCase{"records without a value take no part but count",
+                                 {sale("N", "A", 10),
+                                  {{"CUSTOMER", Variant("A")}, {"AMOUNT", Variant::null()}},
+                                  sale("N", "A", 20)},
+                                 "[SUM([AMOUNT])] [AVG([AMOUNT])] [MIN([AMOUNT])] [COUNT(MD)]",
+                                 "[SUM([AMOUNT])]",
+                                 {"30 15 10 3", "30"}},
+                      TotalsCase{"no records: nothing to average or compare",
+                                 {},
+                                 "[SUM([AMOUNT])]",
+                                 "min=[MIN([AMOUNT])] max=[MAX([AMOUNT])] avg=[AVG([AMOUNT])] "
+                                 "sum=[SUM([AMOUNT])] n=[COUNT(MD)]",
+                                 {"min= max= avg= sum=0 n=0"}}));
 
 TEST_F(GroupedReport, InvisibleRecordsCountOnlyForCallsFlaggedOne)
 {
@@ -117,10 +181,12 @@ TEST_F(GroupedReport, InvisibleRecordsCountOnlyForCallsFlaggedOne)
     setScript(data, "Visible := [CUSTOMER] <> 'B'");
     addBand(page, btReportSummary, "Summary", 60, 20);
     addText(page, "Total", 0, 60, 300, 20,
-            "[SUM([AMOUNT])] [SUM([AMOUNT],MD,1)] [COUNT(MD)] [COUNT(MD,1)]");
+            "[SUM([AMOUNT])] [SUM([AMOUNT],MD,1)] [COUNT(MD)] [COUNT(MD,1)] [AVG([AMOUNT])] "
+            "[AVG([AMOUNT],MD,1)]");
     EXPECT_TRUE(build());
+    // An average divides by the records it took.
     EXPECT_EQ(sink.sequence(true),
-              (std::vector<std::string>{"Line:A", "Line:C", "Total:40 60 2 3"}));
+              (std::vector<std::string>{"Line:A", "Line:C", "Total:40 60 2 3 20 20"}));
 }
 
 TEST_F(GroupedReport, PageFootersTotalTheRecordsOfTheirPage)
@@ -131,11 +197,54 @@ TEST_F(GroupedReport, PageFootersTotalTheRecordsOfTheirPage)
     addTable("nqSales", std::move(rows));
     TnqPage& page = addPage();
     addBand(page, btMasterData, "MD", 0, 100, "nqSales");
+    addBand(page, btReportSummary, "Summary", 150, 20);
+    addText(page, "Average", 0, 150, 200, 20, "[AVG([AMOUNT])]");
     addBand(page, btPageFooter, "PF", 900, 71);
     addText(page, "PageSum", 0, 900, 200, 20, "[SUM([AMOUNT])]");
-    // 1000 units for rows: ten on the first page, two on the second.
+    // 1000 units for rows: ten on the first page, two on the second. The page footers'
+    // totals start again on every page; the summary's average is over all twelve.
     EXPECT_TRUE(build());
-    EXPECT_EQ(sink.sequence(true), (std::vector<std::string>{"PageSum:55", "PageSum:23"}));
+    EXPECT_EQ(sink.sequence(true),
+              (std::vector<std::string>{"PageSum:55", "Average:6.5", "PageSum:23"}));
+}
+
+TEST_F(GroupedReport, TheFinalPassTotalsFromZero)
+{
+    std::vector<Row> rows;
+    for (int i = 1; i <= 12; ++i)
+        rows.push_back(sale("N", "A", i));
+    addTable("nqSales", std::move(rows));
+    TnqPage& page = addPage();
+    addBand(page, btMasterData, "MD", 0, 100, "nqSales");
+    // On the first page only: the last page's records stay in its totals when the
+    // first pass ends.
+    addBand(page, btPageFooter, "PF", 900, 71).Flags = flBandOnFirstPage;
+    addText(page, "PageSum", 0, 900, 200, 20, "[SUM([AMOUNT])] [PAGE#]/[TOTALPAGES]");
+    report->TwoPass = 1;
+    EXPECT_TRUE(build());
+    EXPECT_EQ(sink.sequence(true), (std::vector<std::string>{"PageSum:55 1/2"}));
+}
+
+TEST_F(GroupedReport, AValueThatCannotBeTotalledStopsTheRunNamingItsObjectAndBand)
+{
+    addTable("nqSales", {sale("N", "A", 1), sale("N", "B", 2)});
+    TnqPage& page = addPage();
+    addBand(page, btMasterData, "MD", 0, 20, "nqSales");
+    addText(page, "Line", 0, 0, 100, 20, "[CUSTOMER]");
+    addBand(page, btReportSummary, "Summary", 60, 20);
+    addText(page, "Total", 0, 60, 300, 20, "[SUM([CUSTOMER])]");
+    build();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const std::string& message = ui.messages[0].text;
+    EXPECT_EQ(message.rfind(text(TextId::CalcErrorHead) + "\r[SUM([CUSTOMER])]\r\r" +
+                                text(TextId::ReportLabel) + " nqReport1\r" +
+                                text(TextId::ObjectLabel) + " Total\r\r" +
+                                "SUM([CUSTOMER]) over MD: ",
+                            0),
+              0u)
+        << message;
+    EXPECT_EQ(sink.pages, 0);  // no page is left behind
+    EXPECT_EQ(sink.writes, 1); // the run stopped after the first record
 }
 
 TEST_F(GroupedReport, AGroupHeaderWithFormNewPageStartsEachNewGroupOnANewPage)

@@ -165,21 +165,45 @@ TEST_F(PageFormation, AnEmptyMasterStillFormsOnePageWithoutMasterHeaderOrFooter)
 
 TEST_F(PageFormation, ATitleThatOverflowsLeavesTheHeadersToTheNewPage)
 {
+    // Three rows end the first template page at 300; the second continues there.
+    addTable("nqRows", numbered(3));
+    TnqPage& first = addPage();
+    addBand(first, btMasterData, "MD", 0, 100, "nqRows");
+    addText(first, "Row", 0, 0, 100, 20, "[N]");
     TnqPage& page = addPage();
+    page.PrintToPrevPage = 1;
     addBand(page, btPageHeader, "PH", 0, 30);
     addText(page, "Header", 0, 0, 100, 20, "header");
     addBand(page, btColumnHeader, "CH", 40, 30);
     addText(page, "ColHead", 0, 40, 100, 20, "columns");
-    addBand(page, btReportTitle, "Title", 100, 1100);
+    addBand(page, btReportTitle, "Title", 100, 900);
     addText(page, "TitleText", 0, 100, 100, 20, "title");
     build();
     EXPECT_EQ(sink.pages, 2);
-    // The title does not fit below nothing on the first page: it breaks once, and the
-    // new page brings its page and column headers; the first page shows neither.
-    EXPECT_EQ(sink.sequence(), (std::vector<std::string>{"Header", "ColHead", "TitleText"}));
-    for (const Printed& p : sink.objects)
-        EXPECT_EQ(p.page, 1) << p.name;
+    // The title does not fit below the rows: it breaks once, and the new page brings its
+    // page and column headers; the page formation shows them no second time.
+    EXPECT_EQ(sink.sequence(),
+              (std::vector<std::string>{"Row", "Row", "Row", "Header", "ColHead", "TitleText"}));
+    for (const Printed& p : sink.named("Header"))
+        EXPECT_EQ(p.page, 1);
+    EXPECT_EQ(sink.named("TitleText").front().page, 1);
     EXPECT_EQ(sink.named("TitleText").front().top, 60);
+}
+
+TEST_F(PageFormation, ATitleTallerThanThePageStartsOnTheFirstPage)
+{
+    TnqPage& page = addPage();
+    addBand(page, btPageHeader, "PH", 0, 30);
+    addText(page, "Header", 0, 0, 100, 20, "header");
+    addBand(page, btReportTitle, "Title", 100, 1100);
+    addText(page, "TitleText", 0, 100, 100, 20, "title");
+    build();
+    // Nothing is on the first page yet: a new page would be no roomier, so the title
+    // starts at the top instead of leaving a blank page. It runs past the bottom and
+    // leaves no room for the page header there.
+    EXPECT_EQ(sink.pages, 1);
+    EXPECT_EQ(sink.sequence(), (std::vector<std::string>{"TitleText"}));
+    EXPECT_EQ(sink.named("TitleText").front().top, 0);
 }
 
 TEST_F(PageFormation, AStretchedPageFooterFollowsTheLastBandInsteadOfTheBottom)

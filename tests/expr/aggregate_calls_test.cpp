@@ -90,18 +90,57 @@ TEST_F(Aggregates, PrintModeReadsTheAccumulators)
 {
     registerIn(footer, "SUM([Qty])");
     registerIn(footer, "AVG([Qty])");
+    registerIn(footer, "MIN([Qty])");
+    registerIn(footer, "MAX([Qty])");
+    engineState().ActiveBand = &footer;
+    // Nothing taken yet: a sum is 0; an average, minimum or maximum has nothing to show
+    // (no division by zero, no starting value).
+    EXPECT_EQ(describe(calc("SUM([Qty])")), "integer 0");
+    EXPECT_TRUE(calc("AVG([Qty])").isEmpty());
+    EXPECT_TRUE(calc("MIN([Qty])").isEmpty());
+    EXPECT_TRUE(calc("MAX([Qty])").isEmpty());
+
+    for (int i = 0; i < 4; ++i)
+        data.Values.SetTaken(i, 4);
     data.Values.SetValue(0, Variant(30));
     data.Values.SetValue(1, Variant(30));
-    data.AggregatedCount = 4;
-    engineState().ActiveBand = &footer;
+    data.Values.SetValue(2, Variant(-9));
+    data.Values.SetValue(3, Variant(-4));
     EXPECT_EQ(describe(calc("SUM([Qty])")), "integer 30");
     EXPECT_EQ(describe(calc("AVG([Qty])")), "float 7.5");
+    EXPECT_EQ(describe(calc("MIN([Qty])")), "integer -9");
+    EXPECT_EQ(describe(calc("MAX([Qty])")), "integer -4");
     EXPECT_TRUE(calc("SUM( [Qty])").isNull()); // written differently: another key
-    data.AggregatedCount = 0;
-    EXPECT_THROW(calc("AVG([Qty])"), Error);
 
     engineState().ActiveBand = &title; // never linked
     EXPECT_EQ(describe(calc("SUM([Qty])")), "string 0");
+}
+
+TEST_F(Aggregates, AFooterReadsEachDataBandItNames)
+{
+    TnqBand detail;
+    detail.Name = "DetailData1";
+    detail.BandType = btDetailData;
+    registerIn(footer, "COUNT(MasterData1)");
+    registerIn(footer, "SUM([Qty])");
+    EngineState& s = engineState();
+    s.PreparingAggregates = true;
+    s.AggregateBand = &detail;
+    s.ActiveBand = &footer;
+    calc("SUM([Amount], DetailData1)");
+    calc("COUNT(DetailData1)");
+    s.PreparingAggregates = false;
+    EXPECT_EQ(footer.AggregateSources, (std::vector<TnqBand*>{&data, &detail}));
+
+    data.Values.SetValue(0, Variant(3));
+    data.Values.SetValue(1, Variant(12));
+    detail.Values.SetValue(0, Variant(250));
+    detail.Values.SetValue(1, Variant(7));
+    s.ActiveBand = &footer;
+    EXPECT_EQ(describe(calc("COUNT(MasterData1)")), "integer 3");
+    EXPECT_EQ(describe(calc("SUM([Qty])")), "integer 12"); // no name: the master's
+    EXPECT_EQ(describe(calc("SUM([Amount], DetailData1)")), "integer 250");
+    EXPECT_EQ(describe(calc("COUNT(DetailData1)")), "integer 7");
 }
 
 TEST_F(Aggregates, CrossTabCellsUseColumnKeys)
