@@ -1,5 +1,11 @@
+#include "engine/build/prepared_pages_sink.h"
 #include "engine/core/binary_stream.h"
 #include "engine/core/string_table.h"
+#include "engine/expr/expr_engine.h"
+#include "engine/expr/expr_globals.h"
+#include "engine/model/band_view.h"
+#include "engine/model/expression_hooks.h"
+#include "engine/model/function_library_registry.h"
 #include "engine/output/preview_form.h"
 #include "engine/output/preview_widget.h"
 #include "engine/output/print_form.h"
@@ -18,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -385,6 +392,52 @@ TEST_F(PreviewWindow, ProgressCancelStopsTheReport)
     });
     EXPECT_FALSE(ok);
     EXPECT_TRUE(sawStop);
+}
+
+// The report title's script loops for ever; the progress window still sees the user:
+// its Cancel button, Escape and its close box (also how quitting the host closes it)
+// each stop the run.
+TEST_F(PreviewWindow, TheProgressWindowStopsAScriptThatNeverEnds)
+{
+    functionLibraryRegistry().clear();
+    StartExpressionEngine();
+    TnqPage& page = report.Pages.Add();
+    auto& title = static_cast<TnqBandView&>(page.AddObject(std::make_unique<TnqBandView>()));
+    title.Name = "Title";
+    title.Width = 700;
+    title.Height = 40;
+    title.Script = {"begin rounds := 0; while 1 do rounds := rounds + 1 end"};
+    // Should the loop not stop, it ends as a failure of the run instead of never.
+    int idle = 0;
+
+    const std::vector<std::pair<std::string, std::function<void(QDialog&)>>> users = {
+        {"Cancel",
+         [](QDialog& window) {
+             for (QPushButton* b : window.findChildren<QPushButton*>())
+                 b->click();
+         }},
+        {"Escape", [](QDialog& window) { QTest::keyClick(&window, Qt::Key_Escape); }},
+        {"close box", [](QDialog& window) { window.close(); }},
+    };
+    for (const auto& [user, act] : users) {
+        SCOPED_TRACE(user);
+        resetExprGlobals();
+        exprGlobals().Interpreter.OnIdle = [&] {
+            if (++idle > 3000)
+                throw std::runtime_error("the script was never stopped");
+        };
+        idle = 0;
+        TnqProgressForm progress;
+        auto* window = static_cast<QDialog*>(progress.Window());
+        QTimer::singleShot(300, window, [&act = act, window] { act(*window); });
+        EXPECT_FALSE(BuildPages(report, &progress));
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_GT(exprGlobals().GlobalVariables.GetVariable("rounds").toFloat(), 0);
+        EXPECT_FALSE(window->isVisible());
+    }
+    resetExpressionHooks();
+    resetExprGlobals();
+    functionLibraryRegistry().clear();
 }
 
 TEST_F(PreviewWindow, PrintDialogGoesBackToItsPrinterWhenCancelled)
