@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libemf2svg-dev libwmf-dev libexpat1-dev libjpeg-dev fonts-urw-base35
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libemf2svg-dev libwmf-dev libexpat1-dev libjpeg-dev fonts-urw-base35
   fonts-liberation fonts-wqy-microhei fontconfig
   libsqlite3-dev sqlite3 libpq-dev postgresql
   poppler-utils xvfb xauth

@@ -15,6 +15,7 @@
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_settings.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/qt_translations.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/services.h"
 #include "platform/settings.h"
@@ -68,6 +69,8 @@ bool startModule()
     // Fontconfig reads its configuration when the first font is matched; a host that has
     // drawn text before loading the module keeps the system's configuration alone.
     platform::installFontConfiguration();
+    // Qt's own dialogs (file names, printer set-up) in Chinese, like the module's.
+    platform::installQtTranslations();
 
     auto g = std::make_unique<ModuleGlobals>();
     g->ui = std::make_unique<platform::QtUi>();

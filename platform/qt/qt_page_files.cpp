@@ -3,6 +3,7 @@
 #include "engine/core/errors.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_fonts.h"
+#include "platform/qt/qt_translations.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -17,10 +18,10 @@
 
 namespace platform {
 
-void ensureGuiApplication()
+namespace {
+
+void createApplication()
 {
-    if (QGuiApplication::instance())
-        return;
     installFontConfiguration();
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
         !std::getenv("QT_QPA_PLATFORM"))
@@ -35,6 +36,15 @@ void ensureGuiApplication()
     static char name[] = "nqreport";
     static char* argv[] = {name, nullptr};
     static QGuiApplication application(argc, argv);
+}
+
+} // namespace
+
+void ensureGuiApplication()
+{
+    if (!QGuiApplication::instance())
+        createApplication();
+    installQtTranslations();
 }
 
 struct PdfFile::Private {

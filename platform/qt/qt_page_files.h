@@ -12,6 +12,7 @@ class QtCanvas;
 
 // The application object fonts and images need, created once for a program without
 // windows, with the shipped font configuration; without a display it draws off-screen.
+// Qt's Chinese translation is installed into it, or into the application found.
 void ensureGuiApplication();
 
 class PdfFile {
