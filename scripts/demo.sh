@@ -5,7 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
+# Only what the demo runs: the host, which brings the module, the compiled transfer
+# template and the font set-up; tests and benchmarks wait for scripts/test.sh.
+scripts/build.sh velmo-host
 db="$(scripts/demo-db.sh)"
 export VELMO_DATABASE="$db"
 if [ "$(id -u)" = 0 ] && [ -z "${XDG_RUNTIME_DIR:-}" ]; then

@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package the build, the tests and the demo need. Run as root.
+# Installs every Debian 12 package the build links, the tests call and the demo needs.
+# Run as root; installs only what is missing, so a second run costs nothing.
 set -euo pipefail
 packages=(
+  # compilers and the build; clang and its runtime build the fuzz targets
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libemf2svg-dev libwmf-dev libexpat1-dev libjpeg-dev fonts-urw-base35
-  fonts-liberation fonts-wqy-microhei fontconfig
-  libsqlite3-dev sqlite3 libpq-dev postgresql
-  poppler-utils xvfb xauth
+  # the link lines: Qt (with its translations, shipped beside the module), the metafile
+  # converters (libemf2svg and libwmf, whose link lines name expat and jpeg), SQLite and
+  # libpq; GoogleTest and Google Benchmark
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n
+  libemf2svg-dev libwmf-dev libexpat1-dev libjpeg-dev
+  libsqlite3-dev libpq-dev libgtest-dev libgmock-dev libbenchmark-dev
+  # fonts: URW base fonts for libwmf, Liberation and WenQuanYi for the reports
+  fonts-urw-base35 fonts-liberation fonts-wqy-microhei fontconfig
+  # programs the demo and the tests run: sqlite3 (demo database), pdfinfo/pdftotext/
+  # pdftoppm (poppler-utils), the PostgreSQL server binaries, nm (binutils), runuser
+  # (util-linux), and xvfb-run for trying the preview without a screen
+  sqlite3 poppler-utils postgresql binutils util-linux xvfb xauth
 )
 missing=()
 for p in "${packages[@]}"; do
