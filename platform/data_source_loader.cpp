@@ -4,7 +4,10 @@
 #include "platform/gbk_codec.h"
 #include "platform/sql_database.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -224,13 +227,19 @@ void sizeStringFields(DataPacket& packet)
     }
 }
 
+// Messages name the file as given; `path` is UTF-8, messages GBK.
 std::string readFile(const std::string& path)
 {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        throw DatabaseError(utf8ToGbk("Cannot open " + path + ": it is a folder"));
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw DatabaseError("Cannot open " + path);
+        throw DatabaseError(utf8ToGbk("Cannot open " + path + ": " + std::strerror(errno)));
     std::ostringstream content;
     content << in.rdbuf();
+    if (in.bad())
+        throw DatabaseError(utf8ToGbk("Cannot read " + path));
     return content.str();
 }
 
@@ -283,8 +292,12 @@ DataPacket readCsv(std::string_view utf8Text, std::vector<UnconvertibleText>* lo
 DataPacket readSqliteQuery(const std::string& path, std::string_view query,
                            std::vector<UnconvertibleText>* lost)
 {
-    auto db = openSqliteDatabase(path);
-    SqlResult result = db->query(query);
+    SqlResult result;
+    try {
+        result = querySqliteReadOnly(path, query);
+    } catch (const DatabaseError& e) {
+        throw DatabaseError(utf8ToGbk("sqlite:" + path) + ": " + e.what());
+    }
     if (lost) {
         for (const SqlResult::LostText& text : result.lostTexts)
             lost->push_back({int(text.row + 1), int(text.column + 1),
@@ -344,7 +357,13 @@ std::unique_ptr<ClientDataSet> loadDataSource(std::string_view spec, Component* 
             throw DatabaseError("Expected sqlite:PATH?query=SELECT ...");
         packet = readSqliteQuery(std::string(rest.substr(0, q)), rest.substr(q + 7), lost);
     } else {
-        packet = readCsv(readFile(std::string(spec)), lost);
+        const std::string path(spec);
+        const std::string text = readFile(path);
+        try {
+            packet = readCsv(text, lost);
+        } catch (const DatabaseError& e) {
+            throw DatabaseError(utf8ToGbk(path) + ": " + e.what());
+        }
     }
     auto dataSet = std::make_unique<ClientDataSet>(owner, std::move(name));
     dataSet->loadPacket(packet);

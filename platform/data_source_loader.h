@@ -1,6 +1,8 @@
 #pragma once
 // Tables for batch runs: a CSV file with a header row or an SQLite query
-// ("sqlite:PATH?query=SELECT ..."), loaded into an open in-memory dataset.
+// ("sqlite:PATH?query=SELECT ..."), loaded into an open in-memory dataset. The query
+// must be a single SELECT or WITH statement that only reads; the file is opened
+// read-only. Errors name the source.
 //
 // A CSV file is UTF-8. Each column takes the narrowest type all its values read as:
 // integer, float, date "yyyy-mm-dd[ hh:mm:ss]", else string. Numbers may group their

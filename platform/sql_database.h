@@ -45,6 +45,12 @@ public:
 std::unique_ptr<SqlDatabase> openSqliteDatabase(const std::string& path, bool writable = false,
                                                 bool create = false);
 
+// A query given from outside the program (a data source of a batch run) on an SQLite
+// file opened read-only: a single SELECT or WITH statement that only reads. Anything
+// else (writes, VACUUM INTO, ATTACH, pragmas, transactions, a second statement) is
+// refused before it runs.
+SqlResult querySqliteReadOnly(const std::string& path, std::string_view query);
+
 // Connects to PostgreSQL on `host`. Port, user, database and password come from the
 // standard client environment (PGPORT, PGUSER, PGDATABASE, PGPASSFILE, ...) and the
 // password file; the database defaults to "velmo" when PGDATABASE is not set.

@@ -19,18 +19,20 @@ public:
             std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
             db_ = nullptr;
-            throw DatabaseError("Cannot open database " + path + ": " + message);
+            throw DatabaseError(utf8ToGbk("Cannot open database " + path + ": " + message));
         }
     }
     ~SqliteDatabase() override { sqlite3_close(db_); }
 
     SqlResult query(std::string_view sql, const std::vector<nq::Variant>& params) override;
     void executeScript(std::string_view sql) override;
+    SqlResult queryReadOnly(std::string_view sql);
 
 private:
+    SqlResult run(sqlite3_stmt* stmt);
     [[noreturn]] void fail(const char* what) const
     {
-        throw DatabaseError(std::string(what) + ": " + sqlite3_errmsg(db_));
+        throw DatabaseError(std::string(what) + ": " + utf8ToGbk(sqlite3_errmsg(db_)));
     }
     void bind(sqlite3_stmt* stmt, const std::vector<nq::Variant>& params) const;
 
@@ -94,15 +96,92 @@ SqlResult SqliteDatabase::query(std::string_view sql, const std::vector<nq::Vari
         if (*p != ' ' && *p != '\n' && *p != '\r' && *p != '\t' && *p != ';')
             throw DatabaseError("A query must be a single statement");
     bind(s.stmt, params);
+    return run(s.stmt);
+}
 
+// Statements of a query from outside may read and compute, nothing else: no writing,
+// attaching, pragmas or transactions. Statements without a code of their own here
+// (VACUUM) are caught by sqlite3_stmt_readonly.
+bool allowedWhileReading(int action, const char* function)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_RECURSIVE:
+        return true;
+    case SQLITE_FUNCTION:
+        // These two reach into the process itself.
+        return sqlite3_stricmp(function, "load_extension") != 0 &&
+               sqlite3_stricmp(function, "fts3_tokenizer") != 0;
+    default:
+        return false;
+    }
+}
+
+int onlyReading(void* denied, int action, const char*, const char* function, const char*,
+                const char*)
+{
+    const int answer = allowedWhileReading(action, function) ? SQLITE_OK : SQLITE_DENY;
+    if (answer == SQLITE_DENY)
+        *static_cast<bool*>(denied) = true;
+    return answer;
+}
+
+SqlResult SqliteDatabase::queryReadOnly(std::string_view sql)
+{
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    bool denied = false;
+    sqlite3_set_authorizer(db_, onlyReading, &denied);
+    const std::string refused =
+        "The query may only be a single SELECT or WITH statement that reads";
+    // SQLite's own parser splits the text; only blanks, comments and empty statements
+    // may follow the one statement.
+    Statement s;
+    const char* const end = sql.data() + sql.size();
+    const char* rest = sql.data();
+    while (rest < end) {
+        sqlite3_stmt* next = nullptr;
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(db_, rest, int(end - rest), &next, &tail);
+        if (rc != SQLITE_OK && s.stmt)
+            throw DatabaseError(refused + ": there is more than one statement");
+        if (rc != SQLITE_OK && denied)
+            throw DatabaseError(refused);
+        if (rc != SQLITE_OK)
+            fail("Cannot prepare the query");
+        if (next && s.stmt) {
+            sqlite3_finalize(next);
+            throw DatabaseError(refused + ": there is more than one statement");
+        }
+        if (next)
+            s.stmt = next;
+        if (!tail || tail <= rest)
+            break;
+        rest = tail;
+    }
+    if (!s.stmt)
+        throw DatabaseError("The query is empty");
+    if (!sqlite3_stmt_readonly(s.stmt))
+        throw DatabaseError(refused + ": it would write");
+    // What has no result columns is no query, even where it changes nothing here.
+    if (sqlite3_column_count(s.stmt) == 0)
+        throw DatabaseError(refused + ": it gives no columns");
+    return run(s.stmt);
+}
+
+SqlResult SqliteDatabase::run(sqlite3_stmt* stmt)
+{
     SqlResult result;
-    int columns = sqlite3_column_count(s.stmt);
+    int columns = sqlite3_column_count(stmt);
     for (int c = 0; c < columns; ++c)
-        result.columns.push_back(utf8ToGbk(sqlite3_column_name(s.stmt, c)));
+        result.columns.push_back(utf8ToGbk(sqlite3_column_name(stmt, c)));
     result.types.assign(size_t(columns), SqlColumnType::Unknown);
 
     for (;;) {
-        int rc = sqlite3_step(s.stmt);
+        int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
@@ -120,9 +199,9 @@ SqlResult SqliteDatabase::query(std::string_view sql, const std::vector<nq::Vari
                          !(type == SqlColumnType::Float && t == SqlColumnType::Integer))
                     type = SqlColumnType::Text;
             };
-            switch (sqlite3_column_type(s.stmt, c)) {
+            switch (sqlite3_column_type(stmt, c)) {
             case SQLITE_INTEGER: {
-                sqlite3_int64 v = sqlite3_column_int64(s.stmt, c);
+                sqlite3_int64 v = sqlite3_column_int64(stmt, c);
                 if (v >= std::numeric_limits<int32_t>::min() &&
                     v <= std::numeric_limits<int32_t>::max()) {
                     row.emplace_back(int(v));
@@ -134,12 +213,12 @@ SqlResult SqliteDatabase::query(std::string_view sql, const std::vector<nq::Vari
                 break;
             }
             case SQLITE_FLOAT:
-                row.emplace_back(sqlite3_column_double(s.stmt, c));
+                row.emplace_back(sqlite3_column_double(stmt, c));
                 widen(SqlColumnType::Float);
                 break;
             case SQLITE_TEXT: {
-                auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, c));
-                const std::string_view utf8(text, size_t(sqlite3_column_bytes(s.stmt, c)));
+                auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                const std::string_view utf8(text, size_t(sqlite3_column_bytes(stmt, c)));
                 int replaced = 0;
                 row.emplace_back(utf8ToGbk(utf8, replaced));
                 if (replaced)
@@ -148,8 +227,8 @@ SqlResult SqliteDatabase::query(std::string_view sql, const std::vector<nq::Vari
                 break;
             }
             case SQLITE_BLOB: {
-                auto* bytes = static_cast<const char*>(sqlite3_column_blob(s.stmt, c));
-                int size = sqlite3_column_bytes(s.stmt, c);
+                auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+                int size = sqlite3_column_bytes(stmt, c);
                 row.emplace_back(std::string(bytes ? bytes : "", size_t(size)));
                 type = SqlColumnType::Blob;
                 break;
@@ -180,6 +259,12 @@ void SqliteDatabase::executeScript(std::string_view sql)
 std::unique_ptr<SqlDatabase> openSqliteDatabase(const std::string& path, bool writable, bool create)
 {
     return std::make_unique<SqliteDatabase>(path, writable, create);
+}
+
+SqlResult querySqliteReadOnly(const std::string& path, std::string_view query)
+{
+    SqliteDatabase db(path, false, false);
+    return db.queryReadOnly(query);
 }
 
 } // namespace platform

@@ -216,3 +216,82 @@ TEST(SqliteSource, QueryResultBecomesATypedTable)
     EXPECT_THROW(loadDataSource("sqlite:" + path.string()), DatabaseError);
     EXPECT_THROW(loadDataSource("sqlite:/nonexistent.db?query=SELECT 1"), DatabaseError);
 }
+
+// A query comes from the command line and could change what SQL does: only a single
+// statement that reads runs, whatever else the text holds; the database and its folder
+// stay as they were.
+TEST(SqliteSource, OnlyASingleReadingStatementRuns)
+{
+    const auto folder = tempFolder() / "readonly";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "data.db").string();
+    {
+        auto db = openSqliteDatabase(path, true, true);
+        db->executeScript("CREATE TABLE t(id INTEGER, name TEXT);"
+                          "INSERT INTO t VALUES(1, 'a'); INSERT INTO t VALUES(2, 'b');");
+    }
+    const std::string other = (folder / "other.db").string();
+    const std::string copy = (folder / "copy.db").string();
+    const char* const refused[] = {
+        "INSERT INTO t VALUES(3, 'c')",
+        "INSERT INTO t VALUES(3, 'c') RETURNING id",
+        "UPDATE t SET name = 'x'",
+        "DELETE FROM t",
+        "WITH d AS (SELECT 1) DELETE FROM t",
+        "CREATE TABLE u(x)",
+        "CREATE TEMP TABLE u(x)",
+        "CREATE TEMP VIEW v AS SELECT 1",
+        "DROP TABLE t",
+        "VACUUM",
+        "REINDEX",
+        "ANALYZE",
+        "BEGIN",
+        "PRAGMA user_version = 7",
+        "PRAGMA user_version",
+        "DETACH main",
+        "SELECT load_extension('/nonexistent/lib')",
+        "SELECT 1; DELETE FROM t",
+        "SELECT 1; SELECT 2",
+        "SELECT 1; -- the second is hidden behind a comment\nSELECT 2",
+        "SELECT 1; garbage",
+        "",
+        "  -- a comment only",
+        "SELEKT 1",
+    };
+    std::vector<std::string> cases(std::begin(refused), std::end(refused));
+    cases.push_back("VACUUM INTO '" + copy + "'");
+    cases.push_back("ATTACH '" + other + "' AS other");
+    cases.push_back("ATTACH '" + path + "' AS again");
+    cases.push_back("SELECT 1; ATTACH '" + other + "' AS other");
+    for (const std::string& query : cases) {
+        SCOPED_TRACE(query);
+        try {
+            loadDataSource("sqlite:" + path + "?query=" + query);
+            ADD_FAILURE() << "the query ran";
+        } catch (const DatabaseError& e) {
+            // The message names the data source.
+            EXPECT_EQ(std::string(e.what()).rfind("sqlite:" + path + ": ", 0), 0u) << e.what();
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_FALSE(std::filesystem::exists(other));
+    auto db = openSqliteDatabase(path);
+    EXPECT_EQ(db->query("SELECT count(*) FROM t").rows[0][0].integer(), 2);
+    EXPECT_EQ(db->query("PRAGMA user_version").rows[0][0].integer(), 0);
+
+    // A SELECT or a WITH, with blanks, comments and semicolons around it, runs.
+    struct Accepted {
+        const char* query;
+        int rows;
+    };
+    const Accepted accepted[] = {
+        {"/* the names */ SELECT id, name FROM t ORDER BY id;  -- both rows\n", 2},
+        {"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 5) "
+         "SELECT x, upper('a') FROM n;;",
+         5},
+    };
+    for (const Accepted& a : accepted) {
+        SCOPED_TRACE(a.query);
+        EXPECT_EQ(loadDataSource("sqlite:" + path + "?query=" + a.query)->recordCount(), a.rows);
+    }
+}
