@@ -126,8 +126,8 @@ void TnqMemoView::drawLines()
     if (alignment & nqtaVertical) {
         if (vertical & nqtaMiddle)
             Left += (Width + LineSpacing - s * n) / 2;
-        else
-            Left += Width + LineSpacing - s * n - 2 * GapY - 2;
+        else // the last line ends GapX before the edge, as the first begins after it
+            Left += Width + LineSpacing - s * n - 2 * GapX;
         drawRotatedLines(canvas, clip, font.height);
     } else {
         if (!ClipLines) {

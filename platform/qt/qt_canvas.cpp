@@ -313,10 +313,11 @@ void QtCanvas::applyFont()
 // 1.17 em, with its Chinese glyphs 0.12 em and its descenders 0.24 em below the
 // baseline. A baseline at the font's ascent would push them out of the line and cut them
 // at the object's edge. So the baseline goes where the ink of this text lies inside the
-// em box, at the font's preferred place when that allows it (so neighbouring objects keep
-// one baseline). A text taller than its em box (Chinese with Latin descenders, 1.07 em)
-// shares the excess between above and below, within the clip rectangle where there is
-// room. Answers the baseline's distance from the top of the em box, in pixels.
+// em box (and inside the clip rectangle, where that cuts into the box), at the font's
+// preferred place when that allows it, so that neighbouring objects keep one baseline. A
+// text taller than its em box (Chinese with Latin descenders, 1.07 em) shares the excess
+// between above and below, within the clip rectangle where there is room. Answers the
+// baseline's distance from the top of the em box, in pixels.
 int QtCanvas::baselineOf(const QString& text, int x, int y, const std::optional<Rect>& clip)
 {
     if (d->baseline < 0)
@@ -324,24 +325,25 @@ int QtCanvas::baselineOf(const QString& text, int x, int y, const std::optional<
     const Ink ink = inkOf(d->font, text, font().escapement != 0);
     if (ink.above <= 0 && ink.below <= 0)
         return d->baseline;
-    const int em = d->em;
-    const int highest = int(std::ceil(ink.above - 1e-6));
-    const int lowest = int(std::floor(em - ink.below + 1e-6));
-    if (highest <= lowest)
-        return std::clamp(d->baseline, highest, lowest);
-    const int centred = int(std::nearbyint((ink.above + em - ink.below) / 2));
-    if (!clip || font().escapement % 900 != 0)
-        return centred;
     // The clip rectangle across the line, from the top of the em box downwards.
-    QTransform toDevice;
-    toDevice.translate(x, y);
-    toDevice.rotate(-font().escapement / 10.0);
-    const QRectF room = toDevice.inverted().mapRect(QRectF(toQRect(*clip)));
-    const int roomHighest = int(std::ceil(room.top() + ink.above - 1e-6));
-    const int roomLowest = int(std::floor(room.bottom() - ink.below + 1e-6));
-    if (roomHighest > roomLowest)
+    std::optional<QRectF> room;
+    if (clip && font().escapement % 900 == 0) {
+        QTransform toDevice;
+        toDevice.translate(x, y);
+        toDevice.rotate(-font().escapement / 10.0);
+        room = toDevice.inverted().mapRect(QRectF(toQRect(*clip)));
+    }
+    auto highest = [&](double top) { return int(std::ceil(top + ink.above - 1e-6)); };
+    auto lowest = [&](double bottom) { return int(std::floor(bottom - ink.below + 1e-6)); };
+    const int em = d->em;
+    const double top = room ? std::max(0.0, room->top()) : 0.0;
+    const double bottom = room ? std::min(double(em), room->bottom()) : double(em);
+    if (highest(top) <= lowest(bottom))
+        return std::clamp(d->baseline, highest(top), lowest(bottom));
+    const int centred = int(std::nearbyint((ink.above + em - ink.below) / 2));
+    if (!room || highest(room->top()) > lowest(room->bottom()))
         return centred;
-    return std::clamp(centred, roomHighest, roomLowest);
+    return std::clamp(centred, highest(room->top()), lowest(room->bottom()));
 }
 
 void QtCanvas::applyClip()

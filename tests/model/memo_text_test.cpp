@@ -220,6 +220,71 @@ TEST_F(MemoText, RotatedTextReadsUpwardsFromItsAlignedBaseline)
     }
 }
 
+TEST_F(MemoText, EveryLineHasItsEmBoxInsideTheObject)
+{
+    // The canvas keeps a line's glyphs inside its em box (one character height from the
+    // output's y, or from its x when turned): the object's alignment must keep that box
+    // inside the object and off its edges, where the frame is, and the line inside the
+    // clip rectangle along its length; for objects just as high as the layout asks and
+    // higher, with gaps and frames.
+    printing();
+    struct Shape {
+        int gapX;
+        uint16_t frameTyp;
+        float frameWidth;
+    };
+    const uint32_t horizontal[] = {nqtaLeft, nqtaRight, nqtaCenter, nqtaJustify};
+    const uint32_t vertical[] = {nqtaTop, nqtaMiddle, nqtaDown};
+    const Shape shapes[] = {{2, nqftNone, 1}, {4, nqftNone, 1}, {2, 15, 1}, {2, 15, 2}};
+    for (bool turned : {false, true}) {
+        for (uint32_t h : horizontal) {
+            for (uint32_t v : vertical) {
+                for (const Shape& shape : shapes) {
+                    for (int extra : {0, 7}) {
+                        canvas = std::make_unique<platform::RecordingCanvas>(
+                            reference, platform::Size{1000, 1000});
+                        TnqMemoView memo;
+                        place(memo, {"ab cd ef gh", "ij"}, 60, 60);
+                        memo.Alignment = h | v | (turned ? nqtaVertical : 0);
+                        memo.GapX = shape.gapX;
+                        memo.FrameTyp = shape.frameTyp;
+                        memo.FrameWidth = shape.frameWidth;
+                        const int32_t needed = memo.NeededHeight();
+                        if (turned)
+                            memo.Width = needed + extra;
+                        else
+                            memo.Height = needed + extra;
+                        memo.DrawPart = 0;
+                        memo.Draw(*canvas);
+                        const platform::Rect object{memo.Left + 1, memo.Top + 1,
+                                                    memo.Left + memo.Width - 1,
+                                                    memo.Top + memo.Height - 1};
+                        const auto texts = recorded<TextOut>();
+                        ASSERT_EQ(texts.size(), 3u);
+                        for (const TextOut& t : texts) {
+                            ASSERT_TRUE(t.clip.has_value());
+                            const int length = reference.textExtent(t.text).cx;
+                            const auto [x, y] = t.position;
+                            const platform::Rect box =
+                                turned ? platform::Rect{x, y - length, x + 13, y}
+                                       : platform::Rect{x, y, x + length, y + 13};
+                            const platform::Rect along =
+                                turned ? platform::Rect{object.left, t.clip->top, object.right,
+                                                        t.clip->bottom}
+                                       : platform::Rect{t.clip->left, object.top, t.clip->right,
+                                                        object.bottom};
+                            EXPECT_EQ(box.intersected(along), box)
+                                << "alignment " << memo.Alignment << ", gap " << shape.gapX
+                                << ", frame " << shape.frameWidth << ", " << extra << " more: \""
+                                << t.text << "\"";
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(MemoText, DrawingFontFollowsTheScaleOrThePrinter)
 {
     printing();
