@@ -38,10 +38,15 @@ void clearEntryState();
 // The folder of the running program (the host, not this library), ending in "/".
 std::string hostExecutableDir();
 
+// The warning shown for a document number that selects no body rows (GBK).
+std::string noDocumentText(const std::string& docNo);
+
 // Runs the call. `templateDir` (ending in its separator) replaces the host's folder when
-// given. True when the template was loaded and presented; false when the template file
-// does not exist, after the warning "报表调用失败!" was shown. The print form is freed
-// when the call ends, whichever way it ends.
+// given. True when the template was loaded and presented; false, after a warning, when
+// the number selects no body rows (no such document, or one without rows) or when the
+// template file does not exist ("报表调用失败!"). A template file that exists but does
+// not load is an error naming the file. The print form is freed when the call ends,
+// whichever way it ends.
 bool printDocument(const std::string& docNo, const std::string& serverComputer,
                    const ReportPresenter& present, const std::string& templateDir = {});
 

@@ -2,6 +2,7 @@
 
 #include "entry/module/velmo_module.h"
 
+#include "engine/core/errors.h"
 #include "engine/core/string_table.h"
 #include "engine/output/show_report.h"
 #include "entry/module/module_lifecycle.h"
@@ -137,6 +138,10 @@ ExportVelmoMv(const char* docNo, const char* serverComputer, const char* outPath
     int result = VelmoExportNothing;
     try {
         const std::string path = argument(outPath);
+        // Checked before anything runs: without a name the pages could only go to a file
+        // dialog, and there is no window to ask in.
+        if (path.empty())
+            throw nq::Error("No output file named");
         entry::printDocument(argument(docNo), argument(serverComputer), [&](nq::TnqReport& report) {
             if (velmo::buildPages(report) == 0)
                 return;

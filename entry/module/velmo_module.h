@@ -21,13 +21,15 @@ void PrintVelmoMv(uintptr_t appHandle, const char* docNo, const char* serverComp
 
 enum VelmoExportResult {
     VelmoExportWritten = 0, // the file holds the document's pages
-    VelmoExportNothing = 1, // the template is missing, or no page was built
+    VelmoExportNothing = 1, // no such document, the template is missing, or no page was built
     VelmoExportFailed = 2,  // an error ended the call; the message went to standard error
 };
 
 // Runs the same steps as PrintVelmoMv but writes the built pages to `outPath` instead of
 // showing them: a PDF file, or a prepared report when the name ends in ".nqp". Needs the
-// host's application object but no display (the offscreen platform serves).
+// host's application object but no display (the offscreen platform serves). Result 1
+// also when the number selects no document; 2 for an empty `outPath`, a template that
+// does not load or a file that cannot be written, and then no file is written.
 int ExportVelmoMv(const char* docNo, const char* serverComputer, const char* outPath);
 
 typedef void (*PrintVelmoMvFunction)(uintptr_t, const char*, const char*);

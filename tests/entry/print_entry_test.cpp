@@ -7,6 +7,7 @@
 #include "engine/model/report.h"
 #include "entry/print_entry.h"
 #include "platform/client_dataset.h"
+#include "platform/gbk_codec.h"
 #include "platform/remote_connection.h"
 #include "platform/scripted_ui.h"
 #include "platform/services.h"
@@ -118,26 +119,31 @@ TEST_P(PrintEntry, SeventeenRowDocumentIsNumberedIntoThreePagesBeforeTheReportSh
     EXPECT_EQ(entry::entryState().PrintForm, nullptr) << "the form is freed when the call ends";
 }
 
-TEST_P(PrintEntry, MissingDocumentShowsAReportWithoutRows)
+TEST_P(PrintEntry, NumberNamingNoDocumentWarnsAndShowsNothing)
 {
-    ASSERT_TRUE(print("99999999"));
-    EXPECT_TRUE(presented);
-    EXPECT_TRUE(rows.empty());
-}
-
-TEST_P(PrintEntry, DocumentNumberMadeOfSqlFindsNothingAndChangesNothing)
-{
-    const char* const attempts[] = {
+    // No such document, a document without rows, and numbers made of SQL, which must
+    // neither find rows nor change any.
+    const char* const numbers[] = {
+        "99999999",
+        "20240006",
         "20240001 OR 1=1",
         "20240001; DELETE FROM xstykfp2; --",
         "20240001' OR '1'='1",
         "0 UNION SELECT * FROM xstykfp2",
         "20240001); DROP TABLE xstykfp2; --",
     };
-    for (const char* docNo : attempts) {
-        ASSERT_TRUE(print(docNo)) << docNo;
-        EXPECT_TRUE(rows.empty()) << docNo;
+    for (const char* docNo : numbers) {
+        SCOPED_TRACE(docNo);
+        ui.messages.clear();
+        EXPECT_FALSE(print(docNo));
+        EXPECT_FALSE(presented);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, entry::noDocumentText(docNo));
+        EXPECT_EQ(ui.messages[0].caption, nq::text(nq::TextId::WarningCaption));
+        EXPECT_EQ(ui.messages[0].icon, platform::MessageIcon::Warning);
+        EXPECT_EQ(entry::entryState().PrintForm, nullptr);
     }
+    EXPECT_EQ(entry::noDocumentText("abc"), platform::utf8ToGbk("调拨单 abc 不存在或没有明细!"));
     ASSERT_TRUE(print("20240001"));
     EXPECT_EQ(rows.size(), 17u) << "the document survived";
 }
@@ -154,18 +160,23 @@ TEST_P(PrintEntry, MissingTemplateWarnsAndShowsNothing)
     EXPECT_EQ(entry::entryState().PrintForm, nullptr);
 }
 
-TEST_P(PrintEntry, DamagedTemplateIsReportedAndLeavesAnEmptyReport)
+TEST_P(PrintEntry, TemplateThatDoesNotLoadIsAnErrorNamingTheFile)
 {
+    const std::string path = templateDir + entry::kTemplateFileName;
     {
-        std::FILE* f = std::fopen((templateDir + entry::kTemplateFileName).c_str(), "wb");
+        std::FILE* f = std::fopen(path.c_str(), "wb");
         std::fputs("not a template", f);
         std::fclose(f);
     }
-    ASSERT_TRUE(print("20240001"));
-    EXPECT_TRUE(presented);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, nq::text(nq::TextId::UnsupportedTemplate));
-    EXPECT_EQ(ui.messages[0].caption, nq::text(nq::TextId::ErrorCaption));
+    try {
+        print("20240001");
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), nq::text(nq::TextId::UnsupportedTemplate) + "\n" + path);
+    }
+    EXPECT_FALSE(presented);
+    EXPECT_TRUE(ui.messages.empty()) << "the error is the caller's to show, once";
+    EXPECT_EQ(entry::entryState().PrintForm, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PrintEntry, ::testing::Values("sqlite", "postgres"));

@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <vector>
@@ -51,6 +52,8 @@ protected:
         ASSERT_NE(module, nullptr) << ::dlerror();
         print = reinterpret_cast<PrintVelmoMvFunction>(::dlsym(module, "PrintVelmoMv"));
         ASSERT_NE(print, nullptr);
+        exportTo = reinterpret_cast<ExportVelmoMvFunction>(::dlsym(module, "ExportVelmoMv"));
+        ASSERT_NE(exportTo, nullptr);
     }
     static void TearDownTestSuite()
     {
@@ -112,12 +115,14 @@ protected:
     static QApplication* app;
     static void* module;
     static PrintVelmoMvFunction print;
+    static ExportVelmoMvFunction exportTo;
     QWidget hostWindow;
 };
 
 QApplication* PrintVelmoMvTest::app = nullptr;
 void* PrintVelmoMvTest::module = nullptr;
 PrintVelmoMvFunction PrintVelmoMvTest::print = nullptr;
+ExportVelmoMvFunction PrintVelmoMvTest::exportTo = nullptr;
 
 } // namespace
 
@@ -163,4 +168,45 @@ TEST_F(PrintVelmoMvTest, ServerErrorIsShownAsAnErrorAndDoesNotEscape)
     EXPECT_EQ(seen[0].title, "错误");
     EXPECT_FALSE(seen[0].text.empty());
     EXPECT_EQ(seen[0].owner, "Host");
+}
+
+TEST_F(PrintVelmoMvTest, NumberNamingNoDocumentIsToldInsteadOfAnEmptyVoucher)
+{
+    for (const char* docNo : {"99999999", "abc"}) {
+        SCOPED_TRACE(docNo);
+        std::vector<ModalWindow> seen = printAnswering(docNo, "");
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].kind, "message");
+        EXPECT_EQ(seen[0].title, "警告");
+        EXPECT_EQ(seen[0].text, "调拨单 " + std::string(docNo) + " 不存在或没有明细!");
+        EXPECT_EQ(seen[0].owner, "Host");
+    }
+}
+
+TEST_F(PrintVelmoMvTest, TemplateThatDoesNotLoadShowsOneErrorNamingItAndNoPreview)
+{
+    const fs::path away = kTemplate.string() + ".away";
+    fs::rename(kTemplate, away);
+    {
+        std::ofstream(kTemplate, std::ios::binary) << "not a template";
+    }
+    std::vector<ModalWindow> seen = printAnswering("20240001", "");
+    fs::remove(kTemplate);
+    fs::rename(away, kTemplate);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].kind, "message");
+    EXPECT_EQ(seen[0].title, "错误");
+    EXPECT_EQ(seen[0].text, "不支持的NQF格式\n" + kTemplate.string());
+    EXPECT_EQ(seen[0].owner, "Host");
+}
+
+TEST_F(PrintVelmoMvTest, ExportWithoutAFileNameIsAnError)
+{
+    for (const char* outPath : {"", static_cast<const char*>(nullptr)}) {
+        testing::internal::CaptureStderr();
+        const int result = exportTo("20240001", "", outPath);
+        const std::string messages = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, VelmoExportFailed);
+        EXPECT_EQ(messages, "错误: No output file named\n");
+    }
 }

@@ -1,8 +1,9 @@
-// The print path end to end: velmo-host loads the module, which fetches the demo
-// document from the application servers (SQLite, then PostgreSQL), builds it with the
-// shipped transfer template and writes a PDF and a prepared report. The PDF's text
-// (pdftotext) and the prepared pages (nqreport prepared dump) must show each printed
-// page with its rows, its subtotals, the amount in capitals and "第 N 页 共 M 页".
+// The print path end to end: velmo-host loads the module, which fetches a document from
+// the application servers (SQLite, then PostgreSQL), builds it with the shipped transfer
+// template and writes a PDF or a prepared report. The PDF's text (pdftotext) and the
+// prepared pages (nqreport prepared dump) are read against the database: every sheet with
+// its eight rows and subtotals, the last one with the document's totals and the amount in
+// capitals, "第 N 页 共 M 页", and blank where the data holds nothing.
 
 #include "../servers/server_databases.h"
 #include "engine/expr/currency_text.h"
@@ -81,32 +82,77 @@ std::string grouped(double value, int decimals)
 }
 
 // One printed page of the document as the database has it: eight rows a page in line
-// number order.
+// number order. Prices and amounts as the template writes them, blank when missing.
 struct ExpectedPage {
     std::vector<std::string> codes;
     std::vector<std::string> names; // UTF-8
+    std::vector<std::string> quantities;
+    std::vector<std::string> prices;
+    std::vector<std::string> amounts;
     double quantity = 0;
     double amount = 0;
 };
 
-std::vector<ExpectedPage> expectedPages(platform::SqlDatabase& db, double docNo)
+struct ExpectedDocument {
+    std::vector<ExpectedPage> pages;
+    double quantity = 0; // the sums over all rows, computed here and not by the server
+    double amount = 0;
+    std::string bizDate, outDate, inDate; // yyyy-mm-dd, or empty
+    std::string voucher;                  // "202403-101", or empty
+};
+
+std::string money(const nq::Variant& v)
 {
+    return v.isNull() ? std::string() : grouped(v.toFloat(), 2);
+}
+
+ExpectedDocument expectedDocument(platform::SqlDatabase& db, double docNo)
+{
+    ExpectedDocument doc;
     platform::SqlResult rows =
-        db.query("SELECT b.spdm00, s.spmc00, b.sl0000, b.je0000 FROM xstykfp2 b "
+        db.query("SELECT b.spdm00, s.spmc00, b.sl0000, b.djia00, b.je0000 FROM xstykfp2 b "
                  "JOIN spdm s ON s.spdm00 = b.spdm00 WHERE b.dhao00 = $1 ORDER BY b.xhao00",
                  {nq::Variant(docNo)});
-    std::vector<ExpectedPage> pages;
     for (size_t i = 0; i < rows.rows.size(); ++i) {
         if (i % 8 == 0)
-            pages.emplace_back();
+            doc.pages.emplace_back();
         const auto& r = rows.rows[i];
-        pages.back().codes.push_back(r[0].toText());
-        pages.back().names.push_back(platform::gbkToUtf8(r[1].toText()));
-        pages.back().quantity += r[2].toFloat();
-        pages.back().amount += r[3].toFloat();
+        ExpectedPage& page = doc.pages.back();
+        page.codes.push_back(r[0].toText());
+        page.names.push_back(platform::gbkToUtf8(r[1].toText()));
+        page.quantities.push_back(grouped(r[2].toFloat(), 0));
+        page.prices.push_back(money(r[3]));
+        page.amounts.push_back(money(r[4]));
+        page.quantity += r[2].toFloat();
+        page.amount += r[4].isNull() ? 0 : r[4].toFloat();
+        doc.quantity += r[2].toFloat();
+        doc.amount += r[4].isNull() ? 0 : r[4].toFloat();
     }
-    return pages;
+    platform::SqlResult header = db.query(
+        "SELECT substr(CAST(ywrq00 AS VARCHAR), 1, 10), substr(CAST(ycckrq AS VARCHAR), 1, 10), "
+        "substr(CAST(yrckrq AS VARCHAR), 1, 10), pzny00, pzh000 FROM xstykfp1 WHERE dhao00 = $1",
+        {nq::Variant(docNo)});
+    const auto& h = header.rows.at(0);
+    auto text = [](const nq::Variant& v) { return v.isNull() ? std::string() : v.toText(); };
+    doc.bizDate = text(h[0]);
+    doc.outDate = text(h[1]);
+    doc.inDate = text(h[2]);
+    if (!h[4].isNull())
+        doc.voucher = text(h[3]) + "-" + std::to_string(std::llround(h[4].toFloat()));
+    return doc;
 }
+
+// The documents read back sheet by sheet: 17 rows on three sheets, the same with a
+// 16-digit number, and one with empty dates, no voucher and a row without price.
+struct DocumentCase {
+    const char* docNo;
+    size_t sheets;
+};
+const DocumentCase kDocuments[] = {
+    {"20240001", 3},
+    {"2024030112345678", 3},
+    {"20240007", 1},
+};
 
 std::string capitals(double amount)
 {
@@ -204,109 +250,123 @@ protected:
 
 } // namespace
 
-TEST_P(VelmoHost, SeventeenRowDocumentPrintsThreePagesInThePdf)
+TEST_P(VelmoHost, EachSheetOfTheDocumentPrintsItsRowsAndTheLastTheTotalsInThePdf)
 {
-    const std::vector<ExpectedPage> expected = expectedPages(*db, 20240001);
-    ASSERT_EQ(expected.size(), 3u);
-    const std::string pdf = (folder / "doc.pdf").string();
-    Outcome r = exportDocument("20240001", pdf);
-    ASSERT_EQ(r.status, 0) << r.out;
+    for (const DocumentCase& c : kDocuments) {
+        SCOPED_TRACE(c.docNo);
+        const ExpectedDocument e = expectedDocument(*db, std::stod(c.docNo));
+        ASSERT_EQ(e.pages.size(), c.sheets);
+        const std::string pdf = (folder / "doc.pdf").string();
+        Outcome r = exportDocument(c.docNo, pdf);
+        ASSERT_EQ(r.status, 0) << r.out;
 
-    std::vector<std::string> pages = pdfPages(pdf);
-    ASSERT_EQ(pages.size(), 3u);
-    for (size_t p = 0; p < pages.size(); ++p) {
-        SCOPED_TRACE("page " + std::to_string(p + 1));
-        // The page's lines as pdftotext lays them out, blanks removed.
-        std::vector<std::string> lines;
-        std::stringstream in(pages[p]);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(withoutBlanks(line));
-        auto hasLine = [&](const std::string& wanted) {
-            return std::find(lines.begin(), lines.end(), wanted) != lines.end();
-        };
-        const ExpectedPage& e = expected[p];
-        // Every product code of the demo data starts with 530: one line per printed row.
-        EXPECT_EQ(
-            std::count_if(lines.begin(), lines.end(),
-                          [](const std::string& l) { return l.find("530") != std::string::npos; }),
-            long(e.codes.size()));
-        for (size_t i = 0; i < e.codes.size(); ++i) {
-            const size_t lineNo = p * 8 + i + 1;
-            EXPECT_TRUE(std::any_of(
-                lines.begin(), lines.end(),
-                [&](const std::string& l) {
-                    return l.rfind(std::to_string(lineNo) + e.codes[i] + e.names[i], 0) == 0;
-                }))
-                << "row " << lineNo << " " << e.codes[i];
+        std::vector<std::string> pages = pdfPages(pdf);
+        ASSERT_EQ(pages.size(), c.sheets);
+        for (size_t p = 0; p < pages.size(); ++p) {
+            SCOPED_TRACE("page " + std::to_string(p + 1));
+            const bool last = p + 1 == pages.size();
+            // The page's lines as pdftotext lays them out, blanks removed.
+            std::vector<std::string> lines;
+            std::stringstream in(pages[p]);
+            for (std::string line; std::getline(in, line);)
+                lines.push_back(withoutBlanks(line));
+            auto hasLine = [&](const std::string& wanted) {
+                return std::find(lines.begin(), lines.end(), wanted) != lines.end();
+            };
+            auto linesWith = [&](const std::string& part) {
+                return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+                    return l.find(part) != std::string::npos;
+                });
+            };
+            const ExpectedPage& page = e.pages[p];
+            // Every product code of the demo data starts with 530: one line per printed row.
+            EXPECT_EQ(linesWith("530"), long(page.codes.size()));
+            for (size_t i = 0; i < page.codes.size(); ++i) {
+                const std::string row = std::to_string(p * 8 + i + 1) + page.codes[i] +
+                                        page.names[i] + page.quantities[i] + page.prices[i] +
+                                        page.amounts[i];
+                EXPECT_TRUE(hasLine(row)) << row;
+            }
+            EXPECT_TRUE(hasLine("本页小计" + grouped(page.quantity, 0) + grouped(page.amount, 2)));
+            // The document's totals and its amount in capitals, on its last sheet only.
+            EXPECT_EQ(hasLine("合计" + grouped(e.quantity, 0) + grouped(e.amount, 2)), last);
+            EXPECT_EQ(linesWith("合计"), last ? 1 : 0);
+            EXPECT_EQ(hasLine("金额大写人民币" + capitals(e.amount)), last) << capitals(e.amount);
+            EXPECT_EQ(linesWith("金额大写"), last ? 1 : 0);
+            EXPECT_EQ(
+                linesWith("第" + std::to_string(p + 1) + "页共" + std::to_string(c.sheets) + "页"),
+                1);
+            EXPECT_EQ(linesWith("调拨单号:" + std::string(c.docNo)), 1);
+            EXPECT_TRUE(hasLine("云南省红河州烟草公司"));
+            EXPECT_EQ(linesWith("1899"), 0);
         }
-        EXPECT_TRUE(hasLine("本页小计" + grouped(e.quantity, 0) + grouped(e.amount, 2)));
-        EXPECT_TRUE(hasLine("金额大写人民币" + capitals(e.amount))) << capitals(e.amount);
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
-            return l.find("第" + std::to_string(p + 1) + "页共3页") != std::string::npos;
-        }));
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
-            return l.find("调拨单号:20240001") != std::string::npos;
-        }));
-        EXPECT_TRUE(hasLine("云南省红河州烟草公司"));
     }
 }
 
-TEST_P(VelmoHost, SeventeenRowDocumentPrintsThreePagesInThePreparedPages)
+TEST_P(VelmoHost, EachSheetOfTheDocumentPrintsItsRowsAndTheLastTheTotalsInThePreparedPages)
 {
-    const std::vector<ExpectedPage> expected = expectedPages(*db, 20240001);
-    ASSERT_EQ(expected.size(), 3u);
-    const std::string nqp = (folder / "doc.nqp").string();
-    Outcome r = exportDocument("20240001", nqp);
-    ASSERT_EQ(r.status, 0) << r.out;
+    for (const DocumentCase& c : kDocuments) {
+        SCOPED_TRACE(c.docNo);
+        const ExpectedDocument e = expectedDocument(*db, std::stod(c.docNo));
+        ASSERT_EQ(e.pages.size(), c.sheets);
+        const std::string nqp = (folder / "doc.nqp").string();
+        Outcome r = exportDocument(c.docNo, nqp);
+        ASSERT_EQ(r.status, 0) << r.out;
 
-    const Json dump = preparedDump(nqp);
-    const Json::Array& pages = dump.find("Pages")->asArray("Pages");
-    ASSERT_EQ(pages.size(), 3u);
-    for (size_t p = 0; p < pages.size(); ++p) {
-        SCOPED_TRACE("page " + std::to_string(p + 1));
-        const auto objects = printedObjects(pages[p]);
-        const ExpectedPage& e = expected[p];
-        EXPECT_EQ(textsOf(objects, "RowCode"), e.codes);
-        EXPECT_EQ(textsOf(objects, "RowName"), e.names);
-        EXPECT_EQ(textsOf(objects, "SubtotalQty"),
-                  std::vector<std::string>{grouped(e.quantity, 0)});
-        EXPECT_EQ(textsOf(objects, "SubtotalAmount"),
-                  std::vector<std::string>{grouped(e.amount, 2)});
-        EXPECT_EQ(textsOf(objects, "CapitalAmount"),
-                  std::vector<std::string>{"人民币 " + capitals(e.amount)});
-        EXPECT_EQ(textsOf(objects, "PageOf"),
-                  std::vector<std::string>{"第 " + std::to_string(p + 1) + " 页 共 3 页"});
+        const Json dump = preparedDump(nqp);
+        const Json::Array& pages = dump.find("Pages")->asArray("Pages");
+        ASSERT_EQ(pages.size(), c.sheets);
+        using Texts = std::vector<std::string>;
+        for (size_t p = 0; p < pages.size(); ++p) {
+            SCOPED_TRACE("page " + std::to_string(p + 1));
+            const bool last = p + 1 == pages.size();
+            const auto objects = printedObjects(pages[p]);
+            const ExpectedPage& page = e.pages[p];
+            EXPECT_EQ(textsOf(objects, "RowCode"), page.codes);
+            EXPECT_EQ(textsOf(objects, "RowName"), page.names);
+            EXPECT_EQ(textsOf(objects, "RowQty"), page.quantities);
+            EXPECT_EQ(textsOf(objects, "RowPrice"), page.prices);
+            EXPECT_EQ(textsOf(objects, "RowAmount"), page.amounts);
+            EXPECT_EQ(textsOf(objects, "SubtotalQty"), Texts{grouped(page.quantity, 0)});
+            EXPECT_EQ(textsOf(objects, "SubtotalAmount"), Texts{grouped(page.amount, 2)});
+            EXPECT_EQ(textsOf(objects, "TotalQty"), last ? Texts{grouped(e.quantity, 0)} : Texts{});
+            EXPECT_EQ(textsOf(objects, "TotalAmount"),
+                      last ? Texts{grouped(e.amount, 2)} : Texts{});
+            EXPECT_EQ(textsOf(objects, "CapitalAmount"),
+                      last ? Texts{"人民币 " + capitals(e.amount)} : Texts{});
+            EXPECT_EQ(textsOf(objects, "PageOf"), Texts{"第 " + std::to_string(p + 1) + " 页 共 " +
+                                                        std::to_string(c.sheets) + " 页"});
+            EXPECT_EQ(textsOf(objects, "DocNo"), Texts{"调拨单号: " + std::string(c.docNo)});
+            EXPECT_EQ(textsOf(objects, "BizDate"), Texts{"业务日期: " + e.bizDate});
+            EXPECT_EQ(textsOf(objects, "OutDate"), Texts{"出库日期: " + e.outDate});
+            EXPECT_EQ(textsOf(objects, "InDate"), Texts{"入库日期: " + e.inDate});
+            EXPECT_EQ(textsOf(objects, "Voucher"), Texts{"凭证号: " + e.voucher});
+        }
     }
 }
 
-TEST_P(VelmoHost, MissingDocumentPrintsAFormWithoutRows)
+TEST_P(VelmoHost, NumberNamingNoDocumentSaysSoAndWritesNothing)
 {
-    const std::string nqp = (folder / "none.nqp").string();
-    Outcome r = exportDocument("99999999", nqp);
-    ASSERT_EQ(r.status, 0) << r.out;
-    const Json dump = preparedDump(nqp);
-    const Json::Array& pages = dump.find("Pages")->asArray("Pages");
-    ASSERT_EQ(pages.size(), 1u);
-    const auto objects = printedObjects(pages[0]);
-    EXPECT_EQ(objects.count("RowCode"), 0u);
-    EXPECT_EQ(objects.count("SubtotalAmount"), 0u);
-    EXPECT_EQ(textsOf(objects, "CompanyName"), std::vector<std::string>{"云南省红河州烟草公司"});
-}
-
-TEST_P(VelmoHost, DocumentNumberMadeOfSqlFindsNothingAndChangesNothing)
-{
-    const char* const attempts[] = {
+    // No such document, not a number, a document without rows, no number at all, and
+    // numbers made of SQL, which must neither find rows nor change any.
+    const char* const numbers[] = {
+        "99999999",
+        "abc",
+        "20240006",
+        "",
         "20240001 OR 1=1",
         "20240001; DELETE FROM xstykfp2",
         "20240001' OR '1'='1",
     };
-    for (const char* docNo : attempts) {
-        const std::string pdf = (folder / "sql.pdf").string();
-        Outcome r = exportDocument(docNo, pdf);
-        ASSERT_EQ(r.status, 0) << docNo << "\n" << r.out;
-        std::vector<std::string> pages = pdfPages(pdf);
-        ASSERT_EQ(pages.size(), 1u) << docNo;
-        EXPECT_EQ(withoutBlanks(pages[0]).find("本页小计"), std::string::npos) << docNo;
+    for (const char* docNo : numbers) {
+        SCOPED_TRACE(docNo);
+        const fs::path pdf = folder / "none.pdf";
+        Outcome r = exportDocument(docNo, pdf.string());
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_NE(r.out.find("警告: 调拨单 " + std::string(docNo) + " 不存在或没有明细!"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_FALSE(fs::exists(pdf));
     }
     platform::SqlResult rows =
         db->query("SELECT COUNT(*) FROM xstykfp2 WHERE dhao00 = $1", {nq::Variant(20240001.0)});
@@ -315,25 +375,135 @@ TEST_P(VelmoHost, DocumentNumberMadeOfSqlFindsNothingAndChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Servers, VelmoHost, ::testing::Values("sqlite", "postgres"));
 
-TEST(VelmoHostAlone, MissingTemplateWarnsAndWritesNothing)
+// A folder of its own for each test of the host alone, removed afterwards.
+class VelmoHostAlone : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("nq_velmo_alone_" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+
+    std::vector<std::string> filesIn(const fs::path& dir)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path folder;
+};
+
+TEST_F(VelmoHostAlone, TemplateThatDoesNotLoadWritesNothing)
 {
-    // The host and module copied to a folder without the template.
-    const fs::path folder =
-        fs::temp_directory_path() / ("nq_velmo_bare_" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    // The host and module copied to a folder whose template is missing, or is no template.
+    struct Case {
+        const char* name;
+        const char* content; // nullptr: no template file
+        int status;
+        std::string message;
+    };
+    const fs::path templatePath = folder / "nq_xstykfp.nqf";
+    const Case cases[] = {
+        {"missing", nullptr, 1, "警告: 报表调用失败!"},
+        {"damaged", "not a template", 2, "错误: 不支持的NQF格式\n" + templatePath.string()},
+        {"empty", "", 2, "错误: 不支持的NQF格式\n" + templatePath.string()},
+    };
     for (const char* file : {"velmo-host", "libVelmoMvPRT.so"})
         fs::copy_file(kVelmoDir + "/" + file, folder / file, fs::copy_options::overwrite_existing);
-    const fs::path pdf = folder / "out.pdf";
-    Outcome r = run(shellQuoted((folder / "velmo-host").string()) + " --doc 20240001 --pdf " +
-                    shellQuoted(pdf.string()));
-    EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_NE(r.out.find("警告: 报表调用失败!"), std::string::npos) << r.out;
-    EXPECT_FALSE(fs::exists(pdf));
-    std::error_code ec;
-    fs::remove_all(folder, ec);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(templatePath);
+        if (c.content)
+            std::ofstream(templatePath, std::ios::binary) << c.content;
+        const fs::path pdf = folder / "out.pdf";
+        Outcome r = run(shellQuoted((folder / "velmo-host").string()) + " --doc 20240001 --pdf " +
+                        shellQuoted(pdf.string()));
+        EXPECT_EQ(r.status, c.status) << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        EXPECT_FALSE(fs::exists(pdf));
+    }
 }
 
-TEST(VelmoHostAlone, ModuleExportsOnlyItsTwoFunctions)
+TEST_F(VelmoHostAlone, DocumentPrintsOnceWhateverTheCompanyTableHolds)
+{
+    // Copies of the demo database with no company and with a second one.
+    struct Case {
+        const char* name;
+        const char* change;
+        std::string company;
+    };
+    const Case cases[] = {
+        {"no company", "DELETE FROM gsxx", ""},
+        {"two companies",
+         "INSERT INTO gsxx (gsdm00, gsmc00) VALUES ('0002', '云南省昆明市烟草公司')",
+         "云南省红河州烟草公司"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path database = folder / "velmo.db";
+        fs::copy_file(std::getenv("VELMO_DATABASE"), database,
+                      fs::copy_options::overwrite_existing);
+        platform::openSqliteDatabase(database.string(), true)->executeScript(c.change);
+        const fs::path nqp = folder / "doc.nqp";
+        Outcome r = run("VELMO_DATABASE=" + shellQuoted(database.string()) + " " +
+                        shellQuoted(kVelmoDir + "/velmo-host") + " --doc 20240001 --pdf " +
+                        shellQuoted(nqp.string()));
+        ASSERT_EQ(r.status, 0) << r.out;
+        Outcome dump = run(shellQuoted(std::string(NQ_BINARY_DIR) + "/tools/nqreport/nqreport") +
+                           " prepared dump " + shellQuoted(nqp.string()));
+        ASSERT_EQ(dump.status, 0) << dump.out;
+        const Json parsed = Json::parse(dump.out);
+        const Json::Array& pages = parsed.find("Pages")->asArray("Pages");
+        ASSERT_EQ(pages.size(), 3u);
+        size_t rows = 0;
+        for (const Json& page : pages) {
+            const auto objects = printedObjects(page);
+            rows += objects.count("RowCode");
+            EXPECT_EQ(textsOf(objects, "CompanyName"), std::vector<std::string>{c.company});
+        }
+        EXPECT_EQ(rows, 17u);
+    }
+}
+
+TEST_F(VelmoHostAlone, OutputIsWrittenWholeOrNotAtAllAndErrorsNameTheFile)
+{
+    const std::string host = shellQuoted(kVelmoDir + "/velmo-host");
+    // Written: the file alone, no temporary file left beside it.
+    for (const char* name : {"doc.pdf", "doc.nqp"}) {
+        Outcome r = run(host + " --doc 20240005 --pdf " + shellQuoted((folder / name).string()));
+        EXPECT_EQ(r.status, 0) << r.out;
+    }
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"doc.nqp", "doc.pdf"}));
+
+    // An empty name is an error of the command line, before any window could open.
+    Outcome empty = run("timeout 120 " + host + " --doc 20240005 --pdf ''");
+    EXPECT_EQ(empty.status, 2) << empty.out;
+    EXPECT_NE(empty.out.find("--pdf needs a file name"), std::string::npos) << empty.out;
+
+    // A folder that does not exist, and a name that is a folder.
+    const fs::path missingFolder = folder / "no such folder" / "doc.pdf";
+    const fs::path aFolder = folder / "a folder.pdf";
+    fs::create_directory(aFolder);
+    for (const fs::path& target : {missingFolder, aFolder}) {
+        SCOPED_TRACE(target.string());
+        Outcome r = run(host + " --doc 20240005 --pdf " + shellQuoted(target.string()));
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_NE(r.out.find("错误: Cannot "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\"" + target.string() + "\""), std::string::npos) << r.out;
+    }
+    EXPECT_TRUE(fs::is_directory(aFolder));
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"a folder.pdf", "doc.nqp", "doc.pdf"}));
+}
+
+TEST_F(VelmoHostAlone, ModuleExportsOnlyItsTwoFunctions)
 {
     Outcome r = run("nm -D --defined-only " + shellQuoted(kVelmoDir + "/libVelmoMvPRT.so"));
     ASSERT_EQ(r.status, 0) << r.out;

@@ -21,6 +21,7 @@ struct Options {
     std::string pdf;
     std::string module;
     bool docGiven = false;
+    bool pdfGiven = false;
 };
 
 void usage()
@@ -55,6 +56,7 @@ bool parse(int argc, char** argv, Options& options)
         } else if (std::strcmp(arg, "--pdf") == 0) {
             if (!value(options.pdf))
                 return false;
+            options.pdfGiven = true;
         } else if (std::strcmp(arg, "--module") == 0) {
             if (!value(options.module))
                 return false;
@@ -62,7 +64,7 @@ bool parse(int argc, char** argv, Options& options)
             return false;
         }
     }
-    return options.pdf.empty() || options.docGiven;
+    return !options.pdfGiven || options.docGiven;
 }
 
 bool haveDisplay()
@@ -79,8 +81,13 @@ int main(int argc, char** argv)
         usage();
         return 2;
     }
+    // An empty name asks for a file all the same: never a preview instead.
+    if (options.pdfGiven && options.pdf.empty()) {
+        std::fputs("velmo-host: --pdf needs a file name\n", stderr);
+        return 2;
+    }
     // Writing a file needs no screen: without one, Qt draws off-screen.
-    if (!options.pdf.empty() && !haveDisplay() && !std::getenv("QT_QPA_PLATFORM"))
+    if (options.pdfGiven && !haveDisplay() && !std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     QApplication app(argc, argv);
@@ -95,7 +102,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    if (!options.pdf.empty())
+    if (options.pdfGiven)
         return module.exportTo(options.docNo, options.server, options.pdf);
 
     velmohost::HostWindow window(module);
