@@ -22,6 +22,14 @@ int spaceCount(std::string_view line)
     return int(std::count(line.begin(), line.end(), ' '));
 }
 
+// The pixels a justified line starting at x spreads over its spaces: it reaches `end`,
+// the box's right gap, but not past the clip rectangle, which lies two pixels inside the
+// box and would cut the last letter where the gap is narrower (a small zoom, no gap).
+int justifyExtra(int x, int end, const platform::Rect& clip, int textWidth)
+{
+    return std::min(end, clip.right) - x - textWidth;
+}
+
 } // namespace
 
 void TnqMemoView::Draw(platform::Canvas& canvas)
@@ -171,7 +179,8 @@ void TnqMemoView::drawHorizontalLines(platform::Canvas& canvas, const platform::
             break;
         case nqtaJustify:
             if (spaceCount(line) > 0 && !paragraphEnd) {
-                canvas.setTextJustification(rectWidth - 2 * GapX - textWidth, spaceCount(line));
+                canvas.setTextJustification(
+                    justifyExtra(x, Left + rectWidth - GapX, clip, textWidth), spaceCount(line));
                 justified = true;
             }
             break;

@@ -186,6 +186,45 @@ int preferredBaseline(const QFont& font, int em, int ascent)
     return std::max(highest, std::min(ascent, lowest));
 }
 
+// A justified line, drawn word by word over `width` pixels: each word is one run, so its
+// letters keep the spacing the font gives them, and the first `breaks` spaces share what
+// is left evenly. At a small zoom the font, whose pixel size is truncated, can be wider
+// than the layout measured at full size: the spaces then narrow, down to half a space,
+// and beyond that the words narrow as well, so that the line still ends where the
+// layout put its end instead of running into its neighbours or out of its clip.
+void drawJustifiedWords(QPainter& p, const QFontMetricsF& fm, const QString& s, double baseline,
+                        double width, int breaks)
+{
+    QStringList words = s.split(QLatin1Char(' '));
+    const qsizetype spaces = words.size() - 1;
+    const qsizetype stretched = std::min<qsizetype>(breaks, spaces);
+    const double space = fm.horizontalAdvance(QLatin1Char(' '));
+    double wordsWidth = 0;
+    for (const QString& word : words)
+        wordsWidth += fm.horizontalAdvance(word);
+    const double fixed = wordsWidth + double(spaces - stretched) * space;
+    double gap = stretched > 0 ? (width - fixed) / double(stretched) : space;
+    double squeeze = 1.0;
+    if (gap < space / 2 && wordsWidth > 0) {
+        gap = space / 2;
+        squeeze = std::max(0.0, width - double(spaces - stretched) * space - stretched * gap) /
+                  wordsWidth;
+    }
+    double x = 0;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (!words[i].isEmpty()) {
+            p.save();
+            p.translate(x, 0);
+            p.scale(squeeze, 1.0);
+            p.drawText(QPointF(0, baseline), words[i]);
+            p.restore();
+            x += fm.horizontalAdvance(words[i]) * squeeze;
+        }
+        if (i < spaces)
+            x += i < stretched ? gap : space;
+    }
+}
+
 } // namespace
 
 struct QtCanvas::Private {
@@ -447,12 +486,16 @@ void QtCanvas::textOut(int x, int y, std::string_view text, const std::optional<
         plain.setUnderline(false);
         plain.setStrikeOut(false);
         p.setFont(plain);
-        size_t next = 0;
-        for (qsizetype i = 0; i < s.size(); ++i) {
-            if (s[i].isLowSurrogate())
-                continue;
-            qsizetype n = s[i].isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
-            p.drawText(QPointF(starts[next++], baseline), s.mid(i, n));
+        if (justified && spacing == 0) {
+            drawJustifiedWords(p, fm, s, baseline, width, justificationBreaks());
+        } else {
+            size_t next = 0;
+            for (qsizetype i = 0; i < s.size(); ++i) {
+                if (s[i].isLowSurrogate())
+                    continue;
+                qsizetype n = s[i].isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
+                p.drawText(QPointF(starts[next++], baseline), s.mid(i, n));
+            }
         }
         double thickness = std::max(1.0, fm.lineWidth());
         if (d->font.underline())

@@ -171,6 +171,33 @@ TEST_F(MemoText, JustificationSpreadsAllButTheParagraphsLastLine)
     EXPECT_TRUE(std::holds_alternative<TextOut>(around[3]));
 }
 
+TEST_F(MemoText, AJustifiedLineEndsInsideItsClipAtAnyZoom)
+{
+    // The clip lies two pixels inside the box; a gap narrower than that (none designed,
+    // or one shrunk by a small zoom) must not carry the line's last letter past it.
+    printing();
+    for (const int gap : {0, 1, 2}) {
+        for (const double zoom : {1.0, 0.75, 0.5}) {
+            canvas =
+                std::make_unique<platform::RecordingCanvas>(reference, platform::Size{1000, 1000});
+            TnqMemoView memo;
+            place(memo, {"aa bb cc dd"});
+            memo.GapX = gap;
+            memo.Alignment = nqtaJustify;
+            memo.DrawScaleX = memo.DrawScaleY = zoom;
+            memo.Draw(*canvas);
+            const auto texts = recorded<TextOut>();
+            const auto spreads = recorded<SetTextJustification>();
+            ASSERT_GE(texts.size(), 2u);
+            ASSERT_GE(spreads.size(), 1u);
+            const TextOut& line = texts[0];
+            const int end = line.position.x + reference.textExtent(line.text).cx + spreads[0].extra;
+            EXPECT_LE(end, line.clip->right) << "gap " << gap << " at " << zoom;
+            EXPECT_GE(end, line.clip->right - 2) << "gap " << gap << " at " << zoom;
+        }
+    }
+}
+
 TEST_F(MemoText, VerticalAlignmentMovesTheBlock)
 {
     printing();

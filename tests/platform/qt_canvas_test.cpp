@@ -240,6 +240,45 @@ TEST_F(QtCanvasTest, JustificationMovesTheLastWordByTheExtraPixels)
     EXPECT_EQ(spaced.right, even.right + 4 * 7);
 }
 
+TEST_F(QtCanvasTest, JustifiedWordsKeepTheirLettersAndFitTheLine)
+{
+    // A word of a justified line is drawn as the font lays it out, whatever the spread:
+    // its pixels are those of the word drawn alone (digits do not run together).
+    const auto draw = [](const std::string& text, int extra, int breaks) {
+        return drawn(300, 40, [&](Canvas& c) {
+            c.setFont({"Arial", -10}); // 10 pt at 75 %
+            c.setBackgroundMode(BackgroundMode::Transparent);
+            c.setTextJustification(extra, breaks);
+            c.textOut(10, 10, text);
+        });
+    };
+    auto canvas = QtCanvas::createMeasuring();
+    canvas->setFont({"Arial", -10});
+    const int digits = canvas->textExtent("1234567890").cx;
+    const QImage alone = draw("1234567890", 0, 0);
+    const QImage spread = draw("1234567890 boxes", 7, 1);
+    EXPECT_TRUE(spread.copy(0, 0, 10 + digits, 40) == alone.copy(0, 0, 10 + digits, 40));
+
+    // Narrower than the text at this size (the layout measured it at full size): the
+    // line still ends where it should, and every word stays apart from the next.
+    const std::string narrow = "m m m m";
+    const int natural = canvas->textExtent(narrow).cx;
+    const QImage squeezed = draw(narrow, -12, 3);
+    const Rect ink = inkBounds(squeezed);
+    EXPECT_GE(ink.left, 10);
+    EXPECT_LE(ink.right, 10 + natural - 12);
+    int words = 0;
+    bool inWord = false;
+    for (int x = 0; x < squeezed.width(); ++x) {
+        bool column = false;
+        for (int y = 0; y < squeezed.height(); ++y)
+            column = column || isInk(squeezed.pixel(x, y));
+        words += column && !inWord;
+        inWord = column;
+    }
+    EXPECT_EQ(words, 4);
+}
+
 TEST_F(QtCanvasTest, RotatedTextReadsUpwardsFromItsOrigin)
 {
     Size extent;
