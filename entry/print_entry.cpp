@@ -165,8 +165,11 @@ bool printDocument(const std::string& docNo, const std::string& serverComputer,
     numberRows(*form.cds_ChgBody);
 
     form.TemplateDir = templateDir.empty() ? hostExecutableDir() : templateDir;
-    if (!loadTemplate(*form.nqReport1, form.TemplateDir + kTemplateFileName)) {
-        platform::ui().messageBox(nq::text(nq::TextId::ReportCallFailed),
+    const std::string templatePath = form.TemplateDir + kTemplateFileName;
+    if (!loadTemplate(*form.nqReport1, templatePath)) {
+        // The file it looked for, so that whoever installs the module can put it there.
+        platform::ui().messageBox(nq::text(nq::TextId::ReportCallFailed) + "\n" +
+                                      platform::utf8ToGbk(templatePath),
                                   nq::text(nq::TextId::WarningCaption), platform::MessageIcon::None,
                                   platform::MessageButtons::Ok);
         return false;

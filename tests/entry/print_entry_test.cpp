@@ -154,7 +154,8 @@ TEST_P(PrintEntry, MissingTemplateWarnsAndShowsNothing)
     EXPECT_FALSE(print("20240001"));
     EXPECT_FALSE(presented);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, nq::text(nq::TextId::ReportCallFailed));
+    EXPECT_EQ(ui.messages[0].text, nq::text(nq::TextId::ReportCallFailed) + "\n" + templateDir +
+                                       entry::kTemplateFileName);
     EXPECT_EQ(ui.messages[0].caption, nq::text(nq::TextId::WarningCaption));
     EXPECT_EQ(ui.messages[0].buttons, platform::MessageButtons::Ok);
     EXPECT_EQ(entry::entryState().PrintForm, nullptr);

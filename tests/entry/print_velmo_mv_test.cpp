@@ -152,7 +152,7 @@ TEST_F(PrintVelmoMvTest, MissingTemplateShowsTheWarningOverTheHostWindow)
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].kind, "message");
     EXPECT_EQ(seen[0].title, "警告");
-    EXPECT_EQ(seen[0].text, "报表调用失败!");
+    EXPECT_EQ(seen[0].text, "报表调用失败!\n" + kTemplate.string());
     EXPECT_EQ(seen[0].owner, "Host");
 }
 

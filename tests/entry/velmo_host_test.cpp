@@ -412,7 +412,7 @@ TEST_F(VelmoHostAlone, TemplateThatDoesNotLoadWritesNothing)
     };
     const fs::path templatePath = folder / "nq_xstykfp.nqf";
     const Case cases[] = {
-        {"missing", nullptr, 1, "警告: 报表调用失败!"},
+        {"missing", nullptr, 1, "警告: 报表调用失败!\n" + templatePath.string()},
         {"damaged", "not a template", 2, "错误: 不支持的NQF格式\n" + templatePath.string()},
         {"empty", "", 2, "错误: 不支持的NQF格式\n" + templatePath.string()},
     };
