@@ -143,15 +143,14 @@ ExpectedDocument expectedDocument(platform::SqlDatabase& db, double docNo)
 }
 
 // The documents read back sheet by sheet: 17 rows on three sheets, the same with a
-// 16-digit number, and one with empty dates, no voucher and a row without price.
+// 16-digit number, a full sheet, a full sheet and one row, and one with empty dates, no
+// voucher and a row without price.
 struct DocumentCase {
     const char* docNo;
     size_t sheets;
 };
 const DocumentCase kDocuments[] = {
-    {"20240001", 3},
-    {"2024030112345678", 3},
-    {"20240007", 1},
+    {"20240001", 3}, {"2024030112345678", 3}, {"20240002", 1}, {"20240004", 2}, {"20240007", 1},
 };
 
 std::string capitals(double amount)
