@@ -1,16 +1,25 @@
 #include "platform/db_dataset.h"
 #include "platform/gbk_codec.h"
+#include "platform/server_wait.h"
+#include "platform/services.h"
+#include "platform/settings.h"
 #include "platform/sql_database.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <libpq-fe.h>
 #include <limits>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace platform {
 namespace {
-
 // Type oids of the built-in types this layer reads.
 enum : Oid {
     kBool = 16,
@@ -26,10 +35,21 @@ enum : Oid {
     kNumeric = 1700,
 };
 
-struct ResultHandle {
-    PGresult* result;
-    ~ResultHandle() { PQclear(result); }
+using Clock = std::chrono::steady_clock;
+
+// How long a cancel request may take. The request is a connection of its own that waits
+// for the server to close it; a server that stopped answering never does.
+constexpr std::chrono::seconds kCancelGrace{2};
+
+struct ResultDeleter {
+    void operator()(PGresult* result) const { PQclear(result); }
 };
+using ResultHandle = std::unique_ptr<PGresult, ResultDeleter>;
+
+struct ConnectionDeleter {
+    void operator()(PGconn* conn) const { PQfinish(conn); }
+};
+using ConnectionHandle = std::unique_ptr<PGconn, ConnectionDeleter>;
 
 std::string trimmedMessage(const char* message)
 {
@@ -57,33 +77,175 @@ std::string parameterText(const nq::Variant& v)
     }
 }
 
-class PostgresDatabase : public SqlDatabase {
-public:
-    explicit PostgresDatabase(const std::string& host)
-    {
-        // Only the host is ours; everything else comes from the client environment and
-        // the password file, so no credentials pass through this program.
-        const char* database = std::getenv("PGDATABASE");
-        const char* keywords[] = {"host", "dbname", "client_encoding", nullptr};
-        const char* values[] = {host.c_str(), database && *database ? database : "velmo", "UTF8",
-                                nullptr};
-        conn_ = PQconnectdbParams(keywords, values, 0);
-        if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-            std::string message = conn_ ? trimmedMessage(PQerrorMessage(conn_)) : "out of memory";
-            PQfinish(conn_);
-            conn_ = nullptr;
-            throw DatabaseError("Cannot connect to the database server on " + host + ": " +
-                                message);
+std::chrono::seconds timeoutSetting(const char* key, std::chrono::seconds fallback)
+{
+    const int seconds = settings().readInt(kServerTimeoutSection, key, 0);
+    return seconds > 0 ? std::chrono::seconds(seconds) : fallback;
+}
+
+// Asks the server to stop the statement it works on. PQcancel waits without limit for
+// the server to close the request's connection, so it runs in a child process that is
+// killed when the grace time is over: a stalled server cannot hold the caller. PQcancel
+// is safe where only async-signal-safe calls are allowed, as in a child of a process
+// with threads.
+void cancelStatement(PGconn* conn)
+{
+    PGcancel* cancel = PQgetCancel(conn);
+    if (!cancel)
+        return;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        char error[256];
+        ::_exit(PQcancel(cancel, error, sizeof error) ? 0 : 1);
+    }
+    if (child > 0) {
+        const Clock::time_point deadline = Clock::now() + kCancelGrace;
+        for (;;) {
+            int status = 0;
+            const pid_t done = ::waitpid(child, &status, WNOHANG);
+            if (done == child || (done < 0 && errno != EINTR))
+                break; // ended (or reaped already where children are not waited for)
+            if (Clock::now() >= deadline) {
+                ::kill(child, SIGKILL);
+                while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+                }
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
-    ~PostgresDatabase() override { PQfinish(conn_); }
+    PQfreeCancel(cancel);
+}
+
+class PostgresDatabase : public SqlDatabase {
+public:
+    PostgresDatabase(const std::string& host, const ServerTimeouts& timeouts);
 
     SqlResult query(std::string_view sql, const std::vector<nq::Variant>& params) override;
     void executeScript(std::string_view sql) override;
 
 private:
-    PGconn* conn_ = nullptr;
+    // Why a wait on the server ended without an answer.
+    enum class WaitEnd { TimedOut, Stopped };
+    struct WaitEnded {
+        WaitEnd why;
+    };
+
+    // Waits until the server's socket is ready for `events`, until `deadline`; throws
+    // WaitEnded when the deadline passes or the wait check asks to stop.
+    void waitForSocket(short events, Clock::time_point deadline);
+    // Sends what `send` queues and collects every result of it.
+    template <typename Send> std::vector<ResultHandle> run(Send send);
+
+    std::string host_;
+    ServerTimeouts timeouts_;
+    ConnectionHandle conn_;
 };
+
+PostgresDatabase::PostgresDatabase(const std::string& host, const ServerTimeouts& timeouts)
+    : host_(host), timeouts_(timeouts)
+{
+    const auto failed = [this](const std::string& why) {
+        conn_.reset();
+        return DatabaseError("Cannot connect to the database server on " + host_ + ": " + why);
+    };
+    // Only the host is ours; everything else comes from the client environment and
+    // the password file, so no credentials pass through this program.
+    const char* database = std::getenv("PGDATABASE");
+    const char* keywords[] = {"host", "dbname", "client_encoding", nullptr};
+    const char* values[] = {host.c_str(), database && *database ? database : "velmo", "UTF8",
+                            nullptr};
+    // Connecting step by step keeps the wait in our hands: bounded by the connect
+    // timeout, and open to the wait check.
+    conn_.reset(PQconnectStartParams(keywords, values, 0));
+    if (!conn_)
+        throw failed("out of memory");
+    const Clock::time_point deadline = Clock::now() + timeouts_.connect;
+    PostgresPollingStatusType step = PGRES_POLLING_WRITING;
+    while (step != PGRES_POLLING_OK) {
+        if (step == PGRES_POLLING_FAILED || PQstatus(conn_.get()) == CONNECTION_BAD)
+            throw failed(trimmedMessage(PQerrorMessage(conn_.get())));
+        try {
+            waitForSocket(step == PGRES_POLLING_READING ? POLLIN : POLLOUT, deadline);
+        } catch (const WaitEnded& end) {
+            throw failed(end.why == WaitEnd::TimedOut
+                             ? "no answer within " + std::to_string(timeouts_.connect.count()) +
+                                   " s"
+                             : "cancelled");
+        }
+        step = PQconnectPoll(conn_.get());
+    }
+    // Sending never blocks either: a server that stops reading is waited for like one
+    // that stops answering.
+    PQsetnonblocking(conn_.get(), 1);
+}
+
+void PostgresDatabase::waitForSocket(short events, Clock::time_point deadline)
+{
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            throw WaitEnded{WaitEnd::TimedOut};
+        pollfd socket{PQsocket(conn_.get()), events, 0};
+        if (socket.fd < 0)
+            throw DatabaseError("The connection to the database server on " + host_ +
+                                " is lost: " + trimmedMessage(PQerrorMessage(conn_.get())));
+        const int ready = ::poll(&socket, 1, int(std::min(left, kServerWaitInterval).count()));
+        if (ready > 0)
+            return; // ready, or closed: libpq reads what happened
+        if (ready < 0 && errno != EINTR)
+            throw DatabaseError("Cannot wait for the database server on " + host_ + ": " +
+                                std::strerror(errno));
+        if (serverWaitStopped())
+            throw WaitEnded{WaitEnd::Stopped};
+    }
+}
+
+template <typename Send> std::vector<ResultHandle> PostgresDatabase::run(Send send)
+{
+    if (!conn_)
+        throw DatabaseError("The connection to the database server on " + host_ +
+                            " was closed after it did not answer");
+    PGconn* conn = conn_.get();
+    const auto lost = [&] {
+        return DatabaseError("The connection to the database server on " + host_ +
+                             " is lost: " + trimmedMessage(PQerrorMessage(conn)));
+    };
+    const Clock::time_point deadline = Clock::now() + timeouts_.statement;
+    if (!send(conn))
+        throw lost();
+    std::vector<ResultHandle> results;
+    try {
+        for (int flushed; (flushed = PQflush(conn)) != 0;) {
+            if (flushed < 0)
+                throw lost();
+            waitForSocket(POLLIN | POLLOUT, deadline);
+            if (!PQconsumeInput(conn))
+                throw lost();
+        }
+        for (;;) {
+            while (PQisBusy(conn)) {
+                waitForSocket(POLLIN, deadline);
+                if (!PQconsumeInput(conn))
+                    throw lost();
+            }
+            ResultHandle result(PQgetResult(conn));
+            if (!result)
+                break;
+            results.push_back(std::move(result));
+        }
+    } catch (const WaitEnded& end) {
+        // The statement may still run on the server: ask it to stop, and give up the
+        // connection, whose state is no longer known.
+        cancelStatement(conn);
+        conn_.reset();
+        if (end.why == WaitEnd::Stopped)
+            throw DatabaseError("The wait for the database server on " + host_ + " was cancelled");
+        throw DatabaseError("The database server on " + host_ + " did not answer within " +
+                            std::to_string(timeouts_.statement.count()) + " s");
+    }
+    return results;
+}
 
 SqlColumnType columnType(Oid type)
 {
@@ -161,29 +323,37 @@ SqlResult PostgresDatabase::query(std::string_view sql, const std::vector<nq::Va
     for (size_t i = 0; i < params.size(); ++i)
         values.push_back(params[i].isNull() || params[i].isEmpty() ? nullptr : texts[i].c_str());
 
-    std::string statement(sql);
-    ResultHandle r{PQexecParams(conn_, statement.c_str(), int(params.size()), nullptr,
-                                values.data(), nullptr, nullptr, 0)};
-    ExecStatusType status = PQresultStatus(r.result);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
-        throw DatabaseError("The query failed: " + trimmedMessage(PQresultErrorMessage(r.result)));
+    const std::string statement(sql);
+    std::vector<ResultHandle> results = run([&](PGconn* conn) {
+        return PQsendQueryParams(conn, statement.c_str(), int(params.size()), nullptr,
+                                 values.data(), nullptr, nullptr, 0);
+    });
+    if (results.empty())
+        throw DatabaseError("The query failed: no result from the database server on " + host_);
+    for (const ResultHandle& r : results) {
+        const ExecStatusType status = PQresultStatus(r.get());
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+            throw DatabaseError("The query failed: " +
+                                trimmedMessage(PQresultErrorMessage(r.get())));
+    }
+    const PGresult* r = results.back().get();
 
     SqlResult result;
-    int columns = PQnfields(r.result);
+    int columns = PQnfields(r);
     for (int c = 0; c < columns; ++c) {
-        result.columns.push_back(utf8ToGbk(PQfname(r.result, c)));
-        result.types.push_back(columnType(PQftype(r.result, c)));
+        result.columns.push_back(utf8ToGbk(PQfname(r, c)));
+        result.types.push_back(columnType(PQftype(r, c)));
     }
-    for (int row = 0, rows = PQntuples(r.result); row < rows; ++row) {
+    for (int row = 0, rows = PQntuples(r); row < rows; ++row) {
         std::vector<nq::Variant> values;
         values.reserve(size_t(columns));
         for (int c = 0; c < columns; ++c) {
-            if (PQgetisnull(r.result, row, c)) {
+            if (PQgetisnull(r, row, c)) {
                 values.push_back(nq::Variant::null());
                 continue;
             }
-            values.push_back(readValue(PQgetvalue(r.result, row, c), PQgetlength(r.result, row, c),
-                                       PQftype(r.result, c)));
+            values.push_back(
+                readValue(PQgetvalue(r, row, c), PQgetlength(r, row, c), PQftype(r, c)));
         }
         result.rows.push_back(std::move(values));
     }
@@ -192,18 +362,29 @@ SqlResult PostgresDatabase::query(std::string_view sql, const std::vector<nq::Va
 
 void PostgresDatabase::executeScript(std::string_view sql)
 {
-    std::string text(sql);
-    ResultHandle r{PQexec(conn_, text.c_str())};
-    ExecStatusType status = PQresultStatus(r.result);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        throw DatabaseError("The script failed: " + trimmedMessage(PQresultErrorMessage(r.result)));
+    const std::string text(sql);
+    // One result per statement; the first that failed ended the script.
+    for (const ResultHandle& r :
+         run([&](PGconn* conn) { return PQsendQuery(conn, text.c_str()); })) {
+        const ExecStatusType status = PQresultStatus(r.get());
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            throw DatabaseError("The script failed: " +
+                                trimmedMessage(PQresultErrorMessage(r.get())));
+    }
 }
 
 } // namespace
 
+ServerTimeouts serverTimeouts()
+{
+    const ServerTimeouts defaults;
+    return {timeoutSetting("ConnectTimeout", defaults.connect),
+            timeoutSetting("StatementTimeout", defaults.statement)};
+}
+
 std::unique_ptr<SqlDatabase> openPostgresDatabase(const std::string& host)
 {
-    return std::make_unique<PostgresDatabase>(host);
+    return std::make_unique<PostgresDatabase>(host, serverTimeouts());
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 
 #include "engine/core/variant.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,9 +52,24 @@ std::unique_ptr<SqlDatabase> openSqliteDatabase(const std::string& path, bool wr
 // refused before it runs.
 SqlResult querySqliteReadOnly(const std::string& path, std::string_view query);
 
+// How long the database server on a named computer may keep us waiting. Kept in the
+// settings store, section "RemoteConnection": "ConnectTimeout" (seconds, default 10)
+// and "StatementTimeout" (seconds, default 60); a missing, unreadable or non-positive
+// value takes the default.
+struct ServerTimeouts {
+    std::chrono::seconds connect{10};
+    std::chrono::seconds statement{60};
+};
+inline constexpr const char* kServerTimeoutSection = "RemoteConnection";
+ServerTimeouts serverTimeouts();
+
 // Connects to PostgreSQL on `host`. Port, user, database and password come from the
 // standard client environment (PGPORT, PGUSER, PGDATABASE, PGPASSFILE, ...) and the
 // password file; the database defaults to "velmo" when PGDATABASE is not set.
+// Connecting and every statement are bounded by serverTimeouts(), read here, and end
+// early when the server wait check asks (platform/server_wait.h); either way the error
+// names the server, and a statement left unanswered is cancelled on the server and its
+// connection closed.
 std::unique_ptr<SqlDatabase> openPostgresDatabase(const std::string& host);
 
 // "yyyy-mm-dd", optionally followed by " hh:mm:ss" or "Thh:mm:ss" (with optional

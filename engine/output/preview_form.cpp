@@ -4,6 +4,7 @@
 #include "engine/core/string_table.h"
 #include "engine/model/report.h"
 #include "engine/output/preview_icons.h"
+#include "engine/output/window_placement.h"
 #include "engine/prepared/emf_pages.h"
 #include "engine/prepared/prepared_report.h"
 #include "platform/measuring_canvas.h"
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 #include <QWhatsThis>
 #include <QWheelEvent>
+#include <QWindow>
 #include <array>
 #include <map>
 
@@ -671,15 +673,23 @@ bool TnqPreviewForm::eventFilter(QObject* watched, QEvent* event)
 void TnqPreviewForm::restorePlacement()
 {
     platform::Settings& settings = platform::settings();
-    // First shown: the whole work area, which is also right where no window manager
-    // maximises windows.
-    const QRect screen = this->screen() ? this->screen()->availableGeometry() : geometry();
-    const int x = settings.readInt(kPlacementSection, "XPosition", screen.x());
-    const int y = settings.readInt(kPlacementSection, "YPosition", screen.y());
-    const int width = settings.readInt(kPlacementSection, "Width", std::max(screen.width(), 640));
-    const int height =
-        settings.readInt(kPlacementSection, "Height", std::max(screen.height(), 480));
-    setGeometry(x, y, width, height);
+    const QScreen* screen = this->screen();
+    if (screen) {
+        // First shown (nothing kept): the whole work area, which is also right where no
+        // window manager maximises windows. A kept placement is fitted to the work area,
+        // whatever the settings file holds. What is kept is the inside of the window;
+        // its frame must fit too, as far as the platform knows the frame before showing.
+        create();
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        const QRect a = screen->availableGeometry().marginsRemoved(frame);
+        const platform::Rect r =
+            fitToWorkArea(settings.readInt(kPlacementSection, "XPosition", a.x()),
+                          settings.readInt(kPlacementSection, "YPosition", a.y()),
+                          settings.readInt(kPlacementSection, "Width", 0),
+                          settings.readInt(kPlacementSection, "Height", 0),
+                          {a.left(), a.top(), a.left() + a.width(), a.top() + a.height()});
+        setGeometry(r.left, r.top, r.width(), r.height());
+    }
     if (settings.readBool(kPlacementSection, "Maximized", true))
         setWindowState(windowState() | Qt::WindowMaximized);
 }

@@ -3,6 +3,7 @@
 #include "engine/core/string_table.h"
 #include "engine/model/report.h"
 #include "platform/qt/qt_text.h"
+#include "platform/server_wait.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -66,6 +67,11 @@ QWidget* TnqProgressForm::Window() const
 bool TnqProgressForm::Run(TnqReport& report, const std::function<void()>& start)
 {
     dialog_->report = &report;
+    // A wait on a database server during the run lets Cancel through too.
+    platform::ServerWaitScope serverWait([this, &report] {
+        ProcessEvents();
+        return report.Stopped;
+    });
     // The work begins once the window shows, inside its modal loop.
     QTimer::singleShot(0, dialog_.get(), [start] { start(); });
     const int result = dialog_->exec();

@@ -1,7 +1,8 @@
 #pragma once
 // The progress window (TnqProgressForm): a small modal dialog centred on the screen with
 // two text lines and "取消". The work runs inside the dialog's own modal loop, a report
-// building or a print job, and Cancel stops it after the page at hand.
+// building or a print job, and Cancel stops it after the page at hand, or ends a wait
+// on a database server.
 
 #include "engine/build/build_progress.h"
 

@@ -20,6 +20,7 @@
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_printer_properties.h"
 #include "platform/qt/qt_text.h"
+#include "platform/server_wait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,6 +32,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -356,6 +358,29 @@ TEST_F(PreviewWindow, PlacementIsKeptInTheSettings)
     EXPECT_EQ(report.PreparedPages->Count(), 0);
 }
 
+TEST_F(PreviewWindow, HugeKeptPlacementOpensInsideTheWorkAreaAndEscapeCloses)
+{
+    addNumberedPages(1);
+    report.ModalPreview = false;
+    settings.writeBool("Form\\TnqPreviewForm", "Maximized", false);
+    settings.writeInt("Form\\TnqPreviewForm", "XPosition", -70000);
+    settings.writeInt("Form\\TnqPreviewForm", "YPosition", 90000);
+    settings.writeInt("Form\\TnqPreviewForm", "Width", 100000);
+    settings.writeInt("Form\\TnqPreviewForm", "Height", 100000);
+    auto form = std::make_unique<TnqPreviewForm>();
+    form->ShowWindow(report);
+    ASSERT_TRUE(form->isVisible());
+    // The whole window, its frame too, covers the work area.
+    const QRect area = form->screen()->availableGeometry();
+    EXPECT_EQ(form->frameGeometry(), area);
+
+    QTest::keyClick(form->PageArea(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    // What goes back into the settings is the window as it was shown.
+    EXPECT_EQ(settings.readInt("Form\\TnqPreviewForm", "Width", 0), form->geometry().width());
+    EXPECT_EQ(settings.readInt("Form\\TnqPreviewForm", "YPosition", 0), form->geometry().y());
+}
+
 TEST_F(PreviewWindow, EmbeddedPreviewTellsThePage)
 {
     addNumberedPages(3);
@@ -438,6 +463,24 @@ TEST_F(PreviewWindow, TheProgressWindowStopsAScriptThatNeverEnds)
     resetExpressionHooks();
     resetExprGlobals();
     functionLibraryRegistry().clear();
+}
+
+TEST_F(PreviewWindow, ProgressCancelEndsAWaitOnTheServer)
+{
+    TnqProgressForm progress;
+    std::vector<bool> stopped;
+    progress.Run(report, [&] {
+        stopped.push_back(platform::serverWaitStopped());
+        // Cancel pressed while the run waits on a server: the wait's next look sees it.
+        QPushButton* cancel = progress.Window()->findChild<QPushButton*>();
+        QTimer::singleShot(0, cancel, [cancel] { cancel->click(); });
+        stopped.push_back(platform::serverWaitStopped());
+        progress.Close(false);
+    });
+    EXPECT_EQ(stopped, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(report.Stopped);
+    // Outside the window's run nothing stops a wait.
+    EXPECT_FALSE(platform::serverWaitStopped());
 }
 
 TEST_F(PreviewWindow, PrintDialogGoesBackToItsPrinterWhenCancelled)

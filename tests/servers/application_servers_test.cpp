@@ -2,6 +2,8 @@
 #include "entry/chg_body_fields.h"
 #include "platform/gbk_codec.h"
 #include "platform/remote_connection.h"
+#include "platform/services.h"
+#include "platform/settings.h"
 #include "server_databases.h"
 #include "servers/application_servers.h"
 #include "servers/transfer_server.h"
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace platform;
 using nq::Variant;
@@ -226,6 +229,41 @@ TEST(PostgresDatabase, CredentialsComeOnlyFromThePasswordFile)
     EXPECT_THROW(openPostgresDatabase(host), DatabaseError);
     ::setenv("PGPASSFILE", passFile.c_str(), 1);
     EXPECT_NO_THROW(openPostgresDatabase(host));
+}
+
+TEST(PostgresDatabase, StatementTimeoutCancelsTheStatementOnTheServer)
+{
+    NQ_NEED_POSTGRES(host);
+    MemorySettings settings;
+    struct Restore {
+        Services previous;
+        ~Restore() { installServices(previous); }
+    } restore{installServices({nullptr, &settings, nullptr})};
+    settings.writeInt(kServerTimeoutSection, "StatementTimeout", 1);
+
+    std::unique_ptr<SqlDatabase> db = openPostgresDatabase(host);
+    std::string message;
+    try {
+        db->query("SELECT pg_sleep(60)");
+    } catch (const DatabaseError& error) {
+        message = error.what();
+    }
+    EXPECT_EQ(message, "The database server on " + host + " did not answer within 1 s");
+
+    // The server was asked to stop it: it does not sleep on for the rest of the minute.
+    std::unique_ptr<SqlDatabase> watcher = openPostgresDatabase(host);
+    double sleeping = -1;
+    for (int look = 0; look < 100 && sleeping != 0; ++look) {
+        if (look > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        sleeping = watcher
+                       ->query("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND "
+                               "query = 'SELECT pg_sleep(60)'")
+                       .rows.at(0)
+                       .at(0)
+                       .toFloat();
+    }
+    EXPECT_EQ(sleeping, 0);
 }
 
 TEST(DocumentNumber, OnlyPlainNumbersNameADocument)
