@@ -83,6 +83,10 @@ bool TnqRunBand::Draw()
 {
     EngineState& state = engineState();
     TnqReport& report = *state.ActiveReport;
+    // The new page or column of the band's own break prints it (a page or column
+    // header): the print that asked for the break must not print it once more.
+    if (breaking_)
+        printedInOwnBreak_ = true;
     state.ActiveView = View;
     state.ActiveBand = this;
     CalculatedHeight = -1;
@@ -116,6 +120,7 @@ bool TnqRunBand::Draw()
         state.CurY = scriptCurY;
 
     bool result = false;
+    bool alreadyPrinted = false;
     if (!Visible) {
         if (child() && PrintChildIfInvisible)
             child()->Draw();
@@ -138,15 +143,20 @@ bool TnqRunBand::Draw()
                     // First on a page that holds nothing yet, the band would not fit
                     // on the next page either: it starts here rather than leaving
                     // this page blank.
+                    printedInOwnBreak_ = false;
                     if (!Run.onEmptyPage())
                         CheckPageBreak(0, 10000, false);
+                    alreadyPrinted = printedInOwnBreak_;
+                    printedInOwnBreak_ = false;
                     // One break per print: a band taller than a whole page prints on
                     // the new one and runs past its bottom instead of breaking again.
                     brokeInDraw_ = true;
                 }
             }
             SubReportsDone = true;
-            if (isDataType() && Next && Next->exists() && !Next->DataSet && DataSet) {
+            if (alreadyPrinted) {
+                // Printed on the new page by the break itself.
+            } else if (isDataType() && Next && Next->exists() && !Next->DataSet && DataSet) {
                 for (TnqRunBand* b = this; b; b = b->Next)
                     b->DrawBody();
             } else {

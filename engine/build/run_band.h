@@ -126,6 +126,7 @@ private:
     std::vector<int32_t> keptHeights_; // object heights while stretched or measured
     bool brokeInDraw_ = false;         // this print already moved to a new column or page
     bool breaking_ = false;            // the band's own page break is under way
+    bool printedInOwnBreak_ = false;   // that break printed the band on its new page
 };
 
 inline TnqRunBand* runBand(TnqBand* band)

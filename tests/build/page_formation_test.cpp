@@ -206,6 +206,26 @@ TEST_F(PageFormation, ATitleTallerThanThePageStartsOnTheFirstPage)
     EXPECT_EQ(sink.named("TitleText").front().top, 0);
 }
 
+TEST_F(PageFormation, APageHeaderWithNoRoomLeftBelowTheTitlePrintsOnceOnTheNextPage)
+{
+    addTable("nqRows", numbered(3));
+    TnqPage& page = addPage();
+    addBand(page, btPageHeader, "PH", 0, 30);
+    addText(page, "Header", 0, 0, 100, 20, "header");
+    addBand(page, btReportTitle, "Title", 100, 1050);
+    addText(page, "TitleText", 0, 100, 100, 20, "title");
+    addBand(page, btMasterData, "MD", 1200, 20, "nqRows");
+    addText(page, "Row", 0, 1200, 100, 20, "[N]");
+    build();
+    // The new page that the header's own break starts brings the header: it is not
+    // printed a second time below itself.
+    EXPECT_EQ(sink.sequence(),
+              (std::vector<std::string>{"TitleText", "Header", "Row", "Row", "Row"}));
+    EXPECT_EQ(sink.named("Header").front().page, 1);
+    EXPECT_EQ(sink.named("Header").front().top, 0);
+    EXPECT_EQ(sink.named("Row").front().top, 30);
+}
+
 TEST_F(PageFormation, AStretchedPageFooterFollowsTheLastBandInsteadOfTheBottom)
 {
     addTable("nqRows", numbered(3));
