@@ -134,6 +134,11 @@ constexpr std::pair<TextId, const char*> kTexts[] = {
     {TextId::ColorGrayScale, "黑白"},
     {TextId::PropertiesResolution, "分辨率:"},
     {TextId::PropertiesNoOptions, "此打印机没有其它可设置的选项."},
+    {TextId::CannotPrintOn, "无法在打印机上打印:"},
+    {TextId::CannotOpenFile, "无法打开文件"},
+    {TextId::CannotReadFile, "无法读取文件"},
+    {TextId::CannotCreateFile, "无法创建文件"},
+    {TextId::CannotWriteFile, "无法写入文件"},
 
     {TextId::ReportCallFailed, "报表调用失败!"},
     {TextId::EmptyPictureCaption, "[图片]"},

@@ -138,6 +138,11 @@ enum class TextId : int {
     ColorGrayScale,         // "黑白"
     PropertiesResolution,   // "分辨率:"
     PropertiesNoOptions,    // "此打印机没有其它可设置的选项."
+    CannotPrintOn,          // "无法在打印机上打印:"
+    CannotOpenFile,         // "无法打开文件"
+    CannotReadFile,         // "无法读取文件"
+    CannotCreateFile,       // "无法创建文件"
+    CannotWriteFile,        // "无法写入文件"
 
     // Print entry
     ReportCallFailed,       // "报表调用失败!"

@@ -77,7 +77,8 @@ void TnqQtPrintTarget::openDocument()
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(printer_)) {
         painter_.reset();
-        throw Error("Cannot print on " + platform::fromQString(printer_->printerName()));
+        throw Error(text(TextId::CannotPrintOn) + " " +
+                    platform::fromQString(printer_->printerName()));
     }
     const QPageLayout layout = printer_->pageLayout();
     const QMarginsF unprintable = layout.minimumMargins();

@@ -2,6 +2,7 @@
 
 #include "engine/core/binary_stream.h"
 #include "engine/core/errors.h"
+#include "engine/core/string_table.h"
 #include "engine/model/report.h"
 #include "engine/prepared/emf_pages.h"
 #include "engine/printer/printer_model.h"
@@ -37,11 +38,11 @@ void LoadPrepared(TnqReport& report, const std::string& fileName)
 {
     std::ifstream file(platform::gbkToUtf8(fileName), std::ios::binary);
     if (!file)
-        throw Error("Cannot open file \"" + fileName + "\"");
+        throw Error(text(TextId::CannotOpenFile) + " \"" + fileName + "\"");
     const std::string bytes((std::istreambuf_iterator<char>(file)),
                             std::istreambuf_iterator<char>());
     if (file.bad())
-        throw Error("Cannot read file \"" + fileName + "\"");
+        throw Error(text(TextId::CannotReadFile) + " \"" + fileName + "\"");
     file.close();
     ByteReader stream(bytes);
     preparedPages(report).LoadFromStream(stream);
@@ -54,11 +55,11 @@ void SavePrepared(TnqReport& report, const std::string& fileName)
     preparedPages(report).SaveToStream(stream);
     std::ofstream file(platform::gbkToUtf8(fileName), std::ios::binary | std::ios::trunc);
     if (!file)
-        throw Error("Cannot create file \"" + fileName + "\"");
+        throw Error(text(TextId::CannotCreateFile) + " \"" + fileName + "\"");
     file.write(stream.data().data(), std::streamsize(stream.data().size()));
     file.close();
     if (!file)
-        throw Error("Cannot write file \"" + fileName + "\"");
+        throw Error(text(TextId::CannotWriteFile) + " \"" + fileName + "\"");
 }
 
 } // namespace nq

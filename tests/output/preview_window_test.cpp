@@ -250,6 +250,22 @@ TEST_F(PreviewWindow, SaveAndOpenRoundTrip)
     fs::remove_all(dir);
 }
 
+TEST_F(PreviewWindow, FilesThatCannotBeOpenedOrSavedAreExplainedInChinese)
+{
+    addNumberedPages(2);
+    auto form = open();
+    const std::string missing = "/nonexistent-folder/report.nqp";
+    ui.fileAnswers.push_back(missing);
+    form->SaveFile();
+    ui.fileAnswers.push_back(missing);
+    form->LoadFile();
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].text, platform::utf8ToGbk("无法创建文件 \"") + missing + "\"");
+    EXPECT_EQ(ui.messages[1].text, platform::utf8ToGbk("无法打开文件 \"") + missing + "\"");
+    for (const auto& message : ui.messages)
+        EXPECT_EQ(message.caption, text(TextId::ErrorCaption));
+}
+
 TEST_F(PreviewWindow, AddingAndDeletingPages)
 {
     report.Pages.Add();
