@@ -170,6 +170,11 @@ void TnqPreviewForm::PageSetup()
                                       toMillimetres(m.Right), toMillimetres(m.Bottom)),
                             QPageLayout::Millimeter);
     QPageSetupDialog dialog(&qprinter, this);
+    // Several pages on one sheet would stay with the printer for every later job without
+    // the preview showing it: the paper and margins are all this dialog offers.
+    if (auto* pagesPerSheet =
+            dialog.findChild<QWidget*>(QStringLiteral("pagesPerSheetButtonGroup")))
+        pagesPerSheet->hide();
     if (dialog.exec() != QDialog::Accepted)
         return;
 

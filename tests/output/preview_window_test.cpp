@@ -619,6 +619,33 @@ TEST_F(PreviewWindow, PrinterPropertiesShowTheReportsPaper)
     EXPECT_FALSE(offersPaper);
 }
 
+TEST_F(PreviewWindow, PageSetupOffersNoPagesPerSheet)
+{
+    platform::QtPrinterSystem printers;
+    platform::Services services = platform::installedServices();
+    services.printers = &printers;
+    platform::installServices(services);
+    nq::startPrinterModel(&printers);
+    addNumberedPages(1);
+    report.PreviewButtons |= pbPageSetup;
+    auto form = open();
+
+    bool shown = false;
+    bool offered = true;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        shown = true;
+        auto* pagesPerSheet = dialog->findChild<QComboBox*>("pagesPerSheetCombo");
+        offered = pagesPerSheet && pagesPerSheet->isVisibleTo(dialog);
+        dialog->close();
+    });
+    form->PageSetup();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(offered);
+}
+
 TEST_F(PreviewWindow, Screenshot)
 {
     // NQ_PREVIEW_SCREENSHOT=out.png [NQ_PREVIEW_NQP=report.nqp]: a look at the window.
