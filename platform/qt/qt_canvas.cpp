@@ -139,15 +139,19 @@ Ink outlineInk(const QFont& font, const QString& text)
 
 // The ink as drawn, the same on every device, so that the screen shows the lines where
 // the paper has them (hinting moves upright glyphs on a screen by a pixel at most). A
-// family without a bold face is emboldened: its outlines grow upwards, but turned text
-// grows downwards as well, by as much.
-Ink inkOf(const QFont& font, const QString& text, bool turned)
+// family without a bold face is emboldened towards the device's right and top: the
+// outlines grow upwards, but text turned by a quarter or a half grows downwards
+// instead, by as much. `escapement` as the font's.
+Ink inkOf(const QFont& font, const QString& text, int escapement)
 {
     Ink ink = outlineInk(font, text);
-    if (turned && font.bold()) {
+    const int turn = ((escapement % 3600) + 3600) % 3600;
+    if (font.bold() && (turn == 900 || turn == 1800)) {
         QFont regular = font;
         regular.setBold(false);
-        ink.below += std::max(0.0, ink.above - outlineInk(regular, text).above);
+        const double growth = std::max(0.0, ink.above - outlineInk(regular, text).above);
+        ink.above -= growth;
+        ink.below += growth;
     }
     if (font.underline()) {
         const QFontMetricsF metrics(font);
@@ -179,8 +183,8 @@ int preferredBaseline(const QFont& font, int em, int ascent)
 {
     const QFontMetricsF metrics(font);
     const QString body = ownCharacters(metrics, bodySample);
-    const Ink bodyInk = inkOf(font, body, false);
-    const Ink deepInk = inkOf(font, body + ownCharacters(metrics, descenderSample), false);
+    const Ink bodyInk = inkOf(font, body, 0);
+    const Ink deepInk = inkOf(font, body + ownCharacters(metrics, descenderSample), 0);
     const int highest = int(std::ceil(bodyInk.above - 1e-6));
     const int lowest = int(std::floor(em - deepInk.below + 1e-6));
     return std::max(highest, std::min(ascent, lowest));
@@ -361,7 +365,7 @@ int QtCanvas::baselineOf(const QString& text, int x, int y, const std::optional<
 {
     if (d->baseline < 0)
         d->baseline = preferredBaseline(d->font, d->em, d->ascent);
-    const Ink ink = inkOf(d->font, text, font().escapement != 0);
+    const Ink ink = inkOf(d->font, text, font().escapement);
     if (ink.above <= 0 && ink.below <= 0)
         return d->baseline;
     // The clip rectangle across the line, from the top of the em box downwards.
@@ -379,9 +383,13 @@ int QtCanvas::baselineOf(const QString& text, int x, int y, const std::optional<
     const double bottom = room ? std::min(double(em), room->bottom()) : double(em);
     if (highest(top) <= lowest(bottom))
         return std::clamp(d->baseline, highest(top), lowest(bottom));
+    // Taller than the room: centred in the em box, within the room if it holds the
+    // text, else centred in the room, so that the least is cut on either side.
     const int centred = int(std::nearbyint((ink.above + em - ink.below) / 2));
-    if (!room || highest(room->top()) > lowest(room->bottom()))
+    if (!room)
         return centred;
+    if (highest(room->top()) > lowest(room->bottom()))
+        return int(std::nearbyint((room->top() + ink.above + room->bottom() - ink.below) / 2));
     return std::clamp(centred, highest(room->top()), lowest(room->bottom()));
 }
 
