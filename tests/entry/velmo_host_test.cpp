@@ -12,6 +12,7 @@
 #include "tools/nqreport/json.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -19,7 +20,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <netinet/in.h>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -513,4 +516,34 @@ TEST_F(VelmoHostAlone, ModuleExportsOnlyItsTwoFunctions)
         if (kind == "T")
             functions.push_back(name);
     EXPECT_EQ(functions, (std::vector<std::string>{"ExportVelmoMv", "PrintVelmoMv"}));
+}
+
+TEST_F(VelmoHostAlone, ServerThatNeverAnswersEndsTheCallWithItsName)
+{
+    // A server computer whose database port takes connections and never answers.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    // The host's settings give connecting one second.
+    const fs::path config = folder / "config";
+    fs::create_directories(config / "Nequor");
+    std::ofstream(config / "Nequor" / "Velmo.ini") << "[RemoteConnection]\nConnectTimeout=1\n";
+
+    const fs::path pdf = folder / "doc.pdf";
+    Outcome r = run("XDG_CONFIG_HOME=" + shellQuoted(config.string()) +
+                    " PGPORT=" + std::to_string(ntohs(address.sin_port)) + " timeout 120 " +
+                    shellQuoted(kVelmoDir + "/velmo-host") +
+                    " --doc 20240001 --server 127.0.0.1 --pdf " + shellQuoted(pdf.string()));
+    ::close(listener);
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find("错误: Cannot connect to the database server on 127.0.0.1: no answer "
+                         "within 1 s"),
+              std::string::npos)
+        << r.out;
+    EXPECT_FALSE(fs::exists(pdf));
 }
