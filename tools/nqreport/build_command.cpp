@@ -20,7 +20,7 @@
 #include "platform/services.h"
 #include "tools/nqreport/cli_text.h"
 #include "tools/nqreport/linked_dataset.h"
-#include "tools/nqreport/template_json.h"
+#include "tools/nqreport/template_command.h"
 #include "tools/nqreport/terminal_progress.h"
 
 #include <cmath>
@@ -43,7 +43,7 @@ std::pair<std::string, std::string> assignment(const std::string& text)
 {
     const size_t eq = text.find('=');
     if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
-        throw nq::Error(std::string("expected NAME=VALUE, got '") + text + "'\n" + kUsage);
+        throw commandError(std::string("expected NAME=VALUE, got '") + text + "'\n" + kUsage);
     return {text.substr(0, eq), text.substr(eq + 1)};
 }
 
@@ -52,7 +52,7 @@ std::pair<std::string, std::string> fieldPath(const std::string& text)
 {
     const size_t dot = text.find('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == text.size())
-        throw nq::Error("expected NAME.FIELD, got '" + text + "'");
+        throw commandError("expected NAME.FIELD, got '" + text + "'");
     return {text.substr(0, dot), text.substr(dot + 1)};
 }
 
@@ -65,7 +65,7 @@ BuildOptions parseBuildOptions(const Arguments& args)
         const std::string& arg = args[i];
         auto value = [&]() -> const std::string& {
             if (i + 1 >= args.size())
-                throw nq::Error(arg + " needs a value\n" + kUsage);
+                throw commandError(arg + " needs a value\n" + kUsage);
             return args[++i];
         };
         if (arg == "--data") {
@@ -84,17 +84,17 @@ BuildOptions parseBuildOptions(const Arguments& args)
             char* end = nullptr;
             options.zoom = std::strtod(z.c_str(), &end);
             if (end == z.c_str() || *end != '\0' || !(options.zoom > 0) || options.zoom > 20)
-                throw nq::Error("--zoom takes a factor above 0 and at most 20, got '" + z + "'");
+                throw commandError("--zoom takes a factor above 0 and at most 20, got '" + z + "'");
         } else if (!arg.empty() && arg[0] == '-') {
-            throw nq::Error("unknown option '" + arg + "'\n" + kUsage);
+            throw commandError("unknown option '" + arg + "'\n" + kUsage);
         } else if (options.templatePath.empty()) {
             options.templatePath = arg;
         } else {
-            throw nq::Error(std::string("one template only\n") + kUsage);
+            throw commandError(std::string("one template only\n") + kUsage);
         }
     }
     if (options.templatePath.empty())
-        throw nq::Error(kUsage);
+        throw commandError(kUsage);
     return options;
 }
 
@@ -109,10 +109,15 @@ void addData(platform::Component& form, const BuildOptions& options,
     for (const auto& [name, source] : options.data) {
         const std::string gbkName = fromTerminal(name);
         if (form.findComponent(gbkName))
-            throw nq::Error("--data " + name + " is given twice");
+            throw commandError("--data " + name + " is given twice");
         std::vector<platform::UnconvertibleText> lost;
-        platform::ClientDataSet* table =
-            platform::loadDataSource(source, &form, gbkName, &lost).release();
+        platform::ClientDataSet* table = nullptr;
+        try {
+            table = platform::loadDataSource(source, &form, gbkName, &lost).release();
+        } catch (const nq::Error& e) {
+            // The loader's message names the file; this names the option too.
+            throw nq::Error(fromTerminal("--data " + name + ": ") + e.what());
+        }
         for (const platform::UnconvertibleText& text : lost)
             warnings.push_back(source + ": row " + std::to_string(text.row) + ", column " +
                                std::to_string(text.column) + " (" + text.columnName + "): \"" +
@@ -128,8 +133,8 @@ void addData(platform::Component& form, const BuildOptions& options,
             auto* master = dynamic_cast<platform::DbDataSet*>(
                 form.findComponent(fromTerminal(link->master.first)));
             if (!master)
-                throw nq::Error("--link names " + link->master.first +
-                                ", which is no --data given before " + name);
+                throw commandError("--link names " + link->master.first +
+                                   ", which is no --data given before " + name);
             dataset = new LinkedDBDataSet(&form, "nq" + gbkName, fromTerminal(link->detail.second),
                                           *master, fromTerminal(link->master.second));
         } else {
@@ -139,31 +144,8 @@ void addData(platform::Component& form, const BuildOptions& options,
     }
     for (const BuildOptions::Link& l : options.links) {
         if (!form.findComponent(fromTerminal(l.detail.first)))
-            throw nq::Error("--link names " + l.detail.first + ", which is no --data");
+            throw commandError("--link names " + l.detail.first + ", which is no --data");
     }
-}
-
-// A template file, binary or in its JSON text form; the printer model settles the
-// pages' paper as it does for any template read for printing.
-void loadTemplate(nq::TnqReport& report, const std::string& path, platform::ScriptedUi& ui)
-{
-    std::string bytes = readFile(path);
-    const size_t first = bytes.find_first_not_of(" \t\r\n");
-    if (first != std::string::npos && bytes[first] == '{') {
-        nq::TnqReport parsed;
-        try {
-            templateFromJson(Json::parse(bytes), parsed);
-        } catch (const JsonError& e) {
-            throw nq::Error(path + ": " + e.what());
-        }
-        nq::ByteWriter stream;
-        nq::writeTemplate(parsed, stream, parsed.PrinterName);
-        bytes = stream.take();
-    }
-    nq::ByteReader stream(bytes);
-    report.LoadFromStream(stream);
-    if (!ui.messages.empty())
-        throw nq::Error(path + ": " + toTerminal(ui.messages.front().text));
 }
 
 // Ctrl-C while the outputs are written: what was begun is removed.
@@ -201,7 +183,8 @@ public:
         std::error_code error;
         std::filesystem::rename(temporary_, target_, error);
         if (error)
-            throw nq::Error("Cannot write \"" + target_.string() + "\": " + error.message());
+            throw fileError(target_.string(),
+                            fromTerminal("cannot be written: " + error.message()));
         committed_ = true;
     }
 
@@ -292,6 +275,13 @@ private:
 
 BuildResult buildReport(const BuildOptions& options, nq::TnqBuildProgress* progress)
 {
+    // An output that cannot be written is told before the build, not after it.
+    if (!options.preparedFile.empty())
+        checkOutputFile(options.preparedFile);
+    if (!options.pdfFile.empty())
+        checkOutputFile(options.pdfFile);
+    if (!options.pngDirectory.empty())
+        checkOutputFolder(options.pngDirectory);
     platform::ensureGuiApplication();
     MeasuringScope measuring;
     nq::StartExpressionEngine();
@@ -303,13 +293,21 @@ BuildResult buildReport(const BuildOptions& options, nq::TnqBuildProgress* progr
     report->ShowProgress = progress != nullptr;
     platform::ScriptedUi ui;
     UiScope uiScope(ui);
-    loadTemplate(*report, options.templatePath, ui);
+    loadTemplateFile(*report, options.templatePath);
 
     result.completed = nq::BuildPages(*report, progress);
     for (const platform::ScriptedUi::Message& message : ui.messages)
         result.messages.push_back(message.text);
     nq::TnqEMFPages& pages = nq::preparedPages(*report);
     result.pages = pages.Count();
+    if (result.pages == 0 && result.completed && result.messages.empty()) {
+        // A template of dialog pages only, or of none: an empty file would pass for a
+        // report.
+        result.messages.push_back(
+            fileError(options.templatePath, "nothing was built: the template makes no pages")
+                .what());
+        return result;
+    }
     result.interrupted = interruptRequested();
     if (result.interrupted)
         return result;

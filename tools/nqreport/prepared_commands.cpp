@@ -179,9 +179,9 @@ int runPrepared(const Arguments& args)
         dump.set("Error", toTerminal(error));
     std::cout << dump.dump();
     if (!error.empty())
-        printError(error);
+        printError(fileError(args[1], error).what());
     else if (pageDamaged)
-        printError("damaged objects in a page; see its \"Error\"");
+        printError(fileError(args[1], "damaged objects in a page; see its \"Error\"").what());
     return error.empty() && !pageDamaged ? 0 : 1;
 }
 

@@ -19,14 +19,16 @@
 #include "tools/nqreport/terminal_progress.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace nqreport {
 namespace {
 
 struct PrintOptions {
-    std::string file;
+    std::string file; // as the command line gives it (UTF-8)
     std::string printer;
     std::string pdf;
     nq::TnqPrintRequest request;
@@ -38,6 +40,17 @@ void printUsage()
                  "                      [--collate|--no-collate] [--odd|--even] [--pdf OUT.pdf]\n";
 }
 
+// A copy count as the print dialog takes it: a run of 2 147 483 647 copies is a typing
+// error, not a print job.
+int copies(const std::string& text)
+{
+    const std::optional<int> count = nq::CopiesFromText(text);
+    if (!count)
+        throw commandError("--copies takes a whole number from 1 to " +
+                           std::to_string(nq::kMaxCopies) + ", got '" + text + "'");
+    return *count;
+}
+
 PrintOptions parseOptions(const Arguments& args)
 {
     PrintOptions options;
@@ -45,7 +58,7 @@ PrintOptions parseOptions(const Arguments& args)
         const std::string& arg = args[i];
         const auto value = [&]() -> const std::string& {
             if (i + 1 >= args.size())
-                throw nq::Error(arg + " needs a value");
+                throw commandError(arg + " needs a value");
             return args[++i];
         };
         if (arg == "--printer")
@@ -53,7 +66,7 @@ PrintOptions parseOptions(const Arguments& args)
         else if (arg == "--pages")
             options.request.PageList = fromTerminal(value());
         else if (arg == "--copies")
-            options.request.Copies = nq::ParseInteger(value());
+            options.request.Copies = copies(value());
         else if (arg == "--collate")
             options.request.Collate = true;
         else if (arg == "--no-collate")
@@ -65,9 +78,9 @@ PrintOptions parseOptions(const Arguments& args)
         else if (arg == "--pdf")
             options.pdf = fromTerminal(value());
         else if (!arg.empty() && arg[0] == '-')
-            throw nq::Error("unknown option " + arg);
+            throw commandError("unknown option " + arg);
         else if (options.file.empty())
-            options.file = fromTerminal(arg);
+            options.file = arg;
         else
             throw nq::Error("only one prepared report can be printed at a time");
     }
@@ -110,6 +123,37 @@ private:
     platform::Services previous_;
 };
 
+// The prepared report, refused when the pages asked select none of its pages.
+void loadPages(nq::TnqReport& report, const PrintOptions& options)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(options.file, error))
+        throw fileError(options.file, "is a folder, not a file");
+    try {
+        nq::LoadPrepared(report, fromTerminal(options.file));
+    } catch (const nq::StreamError& e) {
+        throw fileError(options.file, e.what());
+    }
+    const int count = nq::preparedPages(report).Count();
+    if (count == 0)
+        throw fileError(options.file, "holds no pages; there is nothing to print");
+    const nq::TnqPrintRequest& request = options.request;
+    nq::TnqPageSelection selection;
+    try {
+        selection = nq::TnqPageSelection::Parse(request.PageList, count);
+    } catch (const nq::Error& e) {
+        throw fileError(options.file, "--pages " + request.PageList + ": " + e.what());
+    }
+    if (!nq::PrintOrder(count, selection, 1, request.Collate, request.Parity).empty())
+        return;
+    std::string asked = request.PageList.empty() ? "" : "--pages " + request.PageList;
+    if (request.Parity != nq::ppAllPages)
+        asked += std::string(asked.empty() ? "" : " ") +
+                 (request.Parity == nq::ppOddPages ? "--odd" : "--even");
+    throw fileError(options.file,
+                    asked + " selects none of its " + std::to_string(count) + " page(s)");
+}
+
 } // namespace
 
 int runPrint(const Arguments& args)
@@ -125,9 +169,11 @@ int runPrint(const Arguments& args)
 
     PrinterScope printers;
     platform::QtPrinterSystem& system = printers.system();
+    if (!options.pdf.empty())
+        checkOutputFile(toTerminal(options.pdf));
     nq::TnqReport report;
     // The file names the printer it was made for; the command line has the last word.
-    nq::LoadPrepared(report, options.file);
+    loadPages(report, options);
     if (!options.pdf.empty()) {
         system.setCurrentIndex(system.pdfIndex());
         system.pdfPrinter().setOutputFile(options.pdf);

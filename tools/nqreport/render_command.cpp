@@ -10,6 +10,7 @@
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_page_files.h"
 #include "tools/nqreport/cli_text.h"
+#include "tools/nqreport/template_command.h"
 
 #include <QImage>
 #include <QPainter>
@@ -107,12 +108,11 @@ int runTemplateRender(const Arguments& args)
     } restoreMeasuring{previousMeasuring};
 
     nq::TnqReport report;
-    const std::string bytes = readFile(options->templatePath);
-    nq::ByteReader stream(bytes);
-    report.LoadFromStream(stream);
+    loadTemplateFile(report, options->templatePath);
     if (options->page > report.Pages.Count())
-        throw nq::Error("The template has " + std::to_string(report.Pages.Count()) +
-                        " page(s); there is no page " + std::to_string(options->page));
+        throw fileError(options->templatePath,
+                        "The template has " + std::to_string(report.Pages.Count()) +
+                            " page(s); there is no page " + std::to_string(options->page));
 
     nq::TnqPage& page = report.Pages[options->page - 1];
     nq::EngineState& state = nq::engineState();

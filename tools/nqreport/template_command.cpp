@@ -1,5 +1,7 @@
 // nqreport template dump|convert: templates as readable JSON and back.
 
+#include "tools/nqreport/template_command.h"
+
 #include "engine/core/binary_stream.h"
 #include "engine/core/errors.h"
 #include "engine/model/report.h"
@@ -9,58 +11,88 @@
 #include "tools/nqreport/cli_text.h"
 #include "tools/nqreport/commands.h"
 #include "tools/nqreport/render_command.h"
-#include "tools/nqreport/template_command.h"
 #include "tools/nqreport/template_json.h"
 
 #include <iostream>
+#include <optional>
+#include <string_view>
 
 namespace nqreport {
 namespace {
 
-bool looksLikeJson(std::string_view bytes)
+// The JSON text of a template file, without the byte-order mark an editor may put
+// before it; nothing for a binary template.
+std::optional<std::string_view> jsonText(std::string_view bytes)
 {
-    for (char c : bytes) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
-            continue;
-        return c == '{';
-    }
-    return false;
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    const size_t first = bytes.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos || bytes[first] != '{')
+        return std::nullopt;
+    return bytes;
 }
 
-// Reads a template file as stored; what the reader would tell a user becomes the error.
-void loadBinary(const std::string& path, const std::string& bytes, nq::TnqReport& report)
+// Whatever the reader would tell a user becomes the error, naming the file.
+class ReaderMessages {
+public:
+    ReaderMessages()
+    {
+        platform::Services services = platform::installedServices();
+        services.ui = &ui_;
+        previous_ = platform::installServices(services);
+    }
+    ~ReaderMessages() { platform::installServices(previous_); }
+    ReaderMessages(const ReaderMessages&) = delete;
+    ReaderMessages& operator=(const ReaderMessages&) = delete;
+
+    void check(const std::string& path) const
+    {
+        if (!ui_.messages.empty())
+            throw fileError(path, ui_.messages.front().text);
+    }
+
+private:
+    platform::ScriptedUi ui_;
+    platform::Services previous_;
+};
+
+std::string readTemplateBytes(const std::string& path)
 {
+    std::string bytes = readFile(path);
     if (bytes.empty())
-        throw nq::Error(path + ": the file is empty");
-    platform::ScriptedUi ui;
-    platform::Services services = platform::installedServices();
-    services.ui = &ui;
-    platform::Services previous = platform::installServices(services);
+        throw fileError(path, "the file is empty");
+    return bytes;
+}
+
+void readJson(const std::string& path, std::string_view text, nq::TnqReport& report)
+{
+    try {
+        templateFromJson(Json::parse(text), report);
+    } catch (const JsonError& e) {
+        throw fileError(path, fromTerminal(e.what()));
+    } catch (const nq::Error& e) {
+        throw fileError(path, e.what());
+    }
+}
+
+// Reads a template file as stored.
+void loadTemplate(const std::string& path, nq::TnqReport& report, bool& wasJson)
+{
+    const std::string bytes = readTemplateBytes(path);
+    const std::optional<std::string_view> json = jsonText(bytes);
+    wasJson = json.has_value();
+    if (json) {
+        readJson(path, *json, report);
+        return;
+    }
+    ReaderMessages messages;
     try {
         nq::ByteReader stream(bytes);
         nq::loadTemplateAsStored(report, stream);
-    } catch (...) {
-        platform::installServices(previous);
-        throw;
+    } catch (const nq::Error& e) {
+        throw fileError(path, e.what());
     }
-    platform::installServices(previous);
-    if (!ui.messages.empty())
-        throw nq::Error(path + ": " + ui.messages.front().text);
-}
-
-void loadTemplate(const std::string& path, nq::TnqReport& report, bool& wasJson)
-{
-    const std::string bytes = readFile(path);
-    wasJson = looksLikeJson(bytes);
-    if (!wasJson) {
-        loadBinary(path, bytes, report);
-        return;
-    }
-    try {
-        templateFromJson(Json::parse(bytes), report);
-    } catch (const JsonError& e) {
-        throw nq::Error(path + ": " + e.what());
-    }
+    messages.check(path);
 }
 
 std::string binaryForm(nq::TnqReport& report)
@@ -72,8 +104,9 @@ std::string binaryForm(nq::TnqReport& report)
 
 int usage()
 {
-    std::cerr << "usage: nqreport template dump FILE | convert IN OUT | render FILE.nqf [--page N] -o "
-                 "OUT.png [--zoom Z]\n";
+    std::cerr
+        << "usage: nqreport template dump FILE | convert IN OUT | render FILE.nqf [--page N] -o "
+           "OUT.png [--zoom Z]\n";
     return 2;
 }
 
@@ -100,6 +133,24 @@ int convert(const Arguments& args)
 }
 
 } // namespace
+
+void loadTemplateFile(nq::TnqReport& report, const std::string& path)
+{
+    std::string bytes = readTemplateBytes(path);
+    if (const std::optional<std::string_view> json = jsonText(bytes)) {
+        nq::TnqReport parsed;
+        readJson(path, *json, parsed);
+        bytes = binaryForm(parsed);
+    }
+    ReaderMessages messages;
+    try {
+        nq::ByteReader stream(bytes);
+        report.LoadFromStream(stream);
+    } catch (const nq::Error& e) {
+        throw fileError(path, e.what());
+    }
+    messages.check(path);
+}
 
 int runTemplateCommand(const Arguments& args)
 {
