@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -139,14 +140,15 @@ Ink outlineInk(const QFont& font, const QString& text)
 
 // The ink as drawn, the same on every device, so that the screen shows the lines where
 // the paper has them (hinting moves upright glyphs on a screen by a pixel at most). A
-// family without a bold face is emboldened towards the device's right and top: the
-// outlines grow upwards, but text turned by a quarter or a half grows downwards
-// instead, by as much. `escapement` as the font's.
-Ink inkOf(const QFont& font, const QString& text, int escapement)
+// family without a bold face is emboldened, and its outlines grow upwards; but on
+// images and screens the growth goes towards the device's right and top, so text turned
+// by a quarter or a half grows downwards instead, by as much. `escapement` as the
+// font's.
+Ink inkOf(const QFont& font, const QString& text, int escapement, bool raster)
 {
     Ink ink = outlineInk(font, text);
     const int turn = ((escapement % 3600) + 3600) % 3600;
-    if (font.bold() && (turn == 900 || turn == 1800)) {
+    if (raster && font.bold() && (turn == 900 || turn == 1800)) {
         QFont regular = font;
         regular.setBold(false);
         const double growth = std::max(0.0, ink.above - outlineInk(regular, text).above);
@@ -183,8 +185,8 @@ int preferredBaseline(const QFont& font, int em, int ascent)
 {
     const QFontMetricsF metrics(font);
     const QString body = ownCharacters(metrics, bodySample);
-    const Ink bodyInk = inkOf(font, body, 0);
-    const Ink deepInk = inkOf(font, body + ownCharacters(metrics, descenderSample), 0);
+    const Ink bodyInk = inkOf(font, body, 0, false);
+    const Ink deepInk = inkOf(font, body + ownCharacters(metrics, descenderSample), 0, false);
     const int highest = int(std::ceil(bodyInk.above - 1e-6));
     const int lowest = int(std::floor(em - deepInk.below + 1e-6));
     return std::max(highest, std::min(ascent, lowest));
@@ -365,7 +367,9 @@ int QtCanvas::baselineOf(const QString& text, int x, int y, const std::optional<
 {
     if (d->baseline < 0)
         d->baseline = preferredBaseline(d->font, d->em, d->ascent);
-    const Ink ink = inkOf(d->font, text, font().escapement);
+    const QPaintEngine* engine = d->painter->paintEngine();
+    const bool raster = engine && engine->type() == QPaintEngine::Raster;
+    const Ink ink = inkOf(d->font, text, font().escapement, raster);
     if (ink.above <= 0 && ink.below <= 0)
         return d->baseline;
     // The clip rectangle across the line, from the top of the em box downwards.

@@ -24,13 +24,14 @@ bool isInk(QRgb pixel)
     return qGray(pixel) < 200;
 }
 
-// The smallest rectangle holding every dark pixel of the given colour test.
+// The smallest rectangle holding every pixel the colour test picks.
 template <typename Test> platform::Rect inkBounds(const QImage& image, Test ink)
 {
     platform::Rect box;
     for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            if (ink(image.pixel(x, y)))
+            if (ink(row[x]))
                 box = box.united({x, y, x + 1, y + 1});
         }
     }
@@ -42,8 +43,9 @@ int64_t inkMass(const QImage& image)
 {
     int64_t mass = 0;
     for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x)
-            mass += 255 - qGray(image.pixel(x, y));
+            mass += 255 - qGray(row[x]);
     }
     return mass;
 }

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -180,6 +181,79 @@ TEST_F(QtCanvasTest, GlyphsStayInsideTheEmBoxOfTheirLine)
                         << escapement << " " << gbkToUtf8(text);
                 }
             }
+        }
+    }
+}
+
+TEST_F(QtCanvasTest, GlyphsStayInsideTheEmBoxOfTheirLineInPdfs)
+{
+    // The same placement on paper: lines written to a 300 dpi PDF, one to a cell of 700
+    // pixels, twelve to a page, rasterised again at 300 dpi, keep their ink inside their
+    // em boxes.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("lines.pdf");
+    struct Placed {
+        std::string what;
+        int page;
+        Rect cell;
+        Point origin;
+        bool turned;
+        int em;
+    };
+    std::vector<Placed> lines;
+    {
+        QPdfWriter writer(file);
+        writer.setResolution(300);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QtCanvas canvas(writer);
+        canvas.setBackgroundMode(BackgroundMode::Transparent);
+        const Font faces[] = {{song, 0}, {utf8ToGbk("黑体"), 0, fsBold}, {"Arial", 0}};
+        const std::string texts[] = {utf8ToGbk("卷烟夔角"), "gjpqy Ag", "(1.5) [Q]"};
+        for (int points : {6, 10, 20, 36}) {
+            for (Font face : faces) {
+                for (const std::string& text : texts) {
+                    for (bool turned : {false, true}) {
+                        const int k = int(lines.size());
+                        if (k > 0 && k % 12 == 0)
+                            ASSERT_TRUE(canvas.newPage());
+                        const Rect cell{50 + 750 * (k % 3), 50 + 750 * (k % 12 / 3),
+                                        750 + 750 * (k % 3), 750 + 750 * (k % 12 / 3)};
+                        const Point origin = turned ? Point{cell.left + 50, cell.bottom - 50}
+                                                    : Point{cell.left + 50, cell.top + 50};
+                        const int em = int(std::nearbyint(points * 300.0 / 72.0));
+                        face.height = -em;
+                        face.escapement = turned ? 900 : 0;
+                        canvas.setFont(face);
+                        canvas.textOut(origin.x, origin.y, text);
+                        lines.push_back({gbkToUtf8(face.name) + " " + std::to_string(points) +
+                                             "pt " + gbkToUtf8(text) + (turned ? " turned" : ""),
+                                         k / 12, cell, origin, turned, em});
+                    }
+                }
+            }
+        }
+    }
+    QString command = QString("pdftoppm -r 300 -gray '%1' '%2'").arg(file, dir.filePath("page"));
+    ASSERT_EQ(system(command.toLocal8Bit().constData()), 0);
+    std::vector<QImage> pages;
+    for (int n = 1; n <= lines.back().page + 1; ++n) {
+        pages.emplace_back(dir.filePath(QString("page-%1.pgm").arg(n)));
+        ASSERT_FALSE(pages.back().isNull()) << n;
+    }
+    for (const Placed& line : lines) {
+        const Rect ink =
+            inkBounds(pages[size_t(line.page)].copy(line.cell.left, line.cell.top,
+                                                    line.cell.width(), line.cell.height()))
+                .translated(line.cell.left, line.cell.top);
+        ASSERT_FALSE(ink.isEmpty()) << line.what;
+        if (line.turned) {
+            EXPECT_GE(ink.left, line.origin.x) << line.what;
+            EXPECT_LE(ink.right, line.origin.x + line.em) << line.what;
+        } else {
+            EXPECT_GE(ink.top, line.origin.y) << line.what;
+            EXPECT_LE(ink.bottom, line.origin.y + line.em) << line.what;
         }
     }
 }
