@@ -2,6 +2,7 @@
 
 #include "platform/qt/qt_text.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -16,7 +17,8 @@ QString qtFilter(const std::string& filter)
     QStringList parts = toQString(filter).split(QLatin1Char('|'));
     QStringList out;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        out << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+        out << parts[i] + QStringLiteral(" (") +
+                   QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
                    QLatin1Char(')');
     return out.join(QStringLiteral(";;"));
 }
@@ -30,44 +32,72 @@ std::optional<std::string> chosen(const QString& name)
 
 } // namespace
 
-MessageResult QtUi::messageBox(const std::string& text, const std::string& caption, MessageIcon icon,
-                               MessageButtons buttons)
+QWidget* QtUi::owner() const
 {
-    QMessageBox box(parent_);
+    // Over the dialog the user is working in (the print dialog, the preview), so that
+    // the answer is asked where the question arose and never hides behind it.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return parent_;
+}
+
+MessageResult QtUi::messageBox(const std::string& text, const std::string& caption,
+                               MessageIcon icon, MessageButtons buttons)
+{
+    QMessageBox box(owner());
     box.setWindowTitle(toQString(caption));
     box.setText(toQString(text));
     switch (icon) {
-    case MessageIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MessageIcon::None: break;
+    case MessageIcon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MessageIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessageIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MessageIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MessageIcon::None:
+        break;
     }
     switch (buttons) {
-    case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case MessageButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case MessageButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MessageButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MessageButtons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case MessageButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
     case MessageButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
     switch (box.exec()) {
-    case QMessageBox::Yes: return MessageResult::Yes;
-    case QMessageBox::No: return MessageResult::No;
-    case QMessageBox::Cancel: return MessageResult::Cancel;
-    default: return MessageResult::Ok;
+    case QMessageBox::Yes:
+        return MessageResult::Yes;
+    case QMessageBox::No:
+        return MessageResult::No;
+    case QMessageBox::Cancel:
+        return MessageResult::Cancel;
+    default:
+        return MessageResult::Ok;
     }
 }
 
 std::optional<std::string> QtUi::openFileName(const FileDialogRequest& request)
 {
-    return chosen(QFileDialog::getOpenFileName(parent_, toQString(request.title),
-                                               toQString(request.fileName), qtFilter(request.filter)));
+    return chosen(QFileDialog::getOpenFileName(
+        owner(), toQString(request.title), toQString(request.fileName), qtFilter(request.filter)));
 }
 
 std::optional<std::string> QtUi::saveFileName(const FileDialogRequest& request)
 {
-    QFileDialog dialog(parent_, toQString(request.title), toQString(request.fileName),
+    QFileDialog dialog(owner(), toQString(request.title), toQString(request.fileName),
                        qtFilter(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(toQString(request.defaultExt));
@@ -80,8 +110,8 @@ std::optional<std::string> QtUi::inputText(const std::string& caption, const std
                                            const std::string& initial)
 {
     bool ok = false;
-    QString text = QInputDialog::getText(parent_, toQString(caption), toQString(prompt), QLineEdit::Normal,
-                                         toQString(initial), &ok);
+    QString text = QInputDialog::getText(owner(), toQString(caption), toQString(prompt),
+                                         QLineEdit::Normal, toQString(initial), &ok);
     if (!ok)
         return std::nullopt;
     return fromQString(text);
@@ -90,7 +120,7 @@ std::optional<std::string> QtUi::inputText(const std::string& caption, const std
 std::optional<uint32_t> QtUi::chooseColor(uint32_t initial)
 {
     QColor start(int(initial & 0xFF), int((initial >> 8) & 0xFF), int((initial >> 16) & 0xFF));
-    QColor c = QColorDialog::getColor(start, parent_);
+    QColor c = QColorDialog::getColor(start, owner());
     if (!c.isValid())
         return std::nullopt;
     return uint32_t(c.red()) | (uint32_t(c.green()) << 8) | (uint32_t(c.blue()) << 16);

@@ -1,5 +1,6 @@
 #pragma once
-// The Ui over Qt's standard dialogs, owned by a parent window when one is given.
+// The Ui over Qt's standard dialogs, owned by the modal dialog in use, else by the
+// parent window when one is given.
 
 #include "platform/ui.h"
 
@@ -21,6 +22,8 @@ public:
     std::optional<uint32_t> chooseColor(uint32_t initial) override;
 
 private:
+    QWidget* owner() const;
+
     QWidget* parent_;
 };
 

@@ -20,6 +20,7 @@
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_printer_properties.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/qt_ui.h"
 #include "platform/server_wait.h"
 
 #include <QAction>
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -584,6 +586,36 @@ TEST_F(PreviewWindow, PrintDialogExplainsAWrongEntryAndStaysOpen)
     EXPECT_EQ(dialog.CopiesText(), "999");
     QTest::mouseClick(button(dialog, TextId::Ok), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(PreviewWindow, MessagesShowOverTheDialogTheyAreAbout)
+{
+    // With the windowed Ui, the print dialog's explanation is owned by the print dialog,
+    // not by the host window behind it.
+    QWidget host;
+    platform::QtUi windowed(&host);
+    platform::Services services = platform::installedServices();
+    services.ui = &windowed;
+    platform::installServices(services);
+
+    TnqPrintForm dialog(1, true);
+    QWidget* owner = nullptr;
+    QString said;
+    QTimer::singleShot(0, [&] {
+        dialog.CopiesBox()->setText("abc");
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                owner = box->parentWidget();
+                said = box->text();
+                box->accept();
+            }
+            dialog.reject();
+        });
+        dialog.accept(); // refused: the box opens
+    });
+    dialog.exec();
+    EXPECT_EQ(owner, &dialog);
+    EXPECT_EQ(said, QString::fromUtf8("打印份数应为 1 到 999 之间的整数."));
 }
 
 TEST_F(PreviewWindow, PrinterPropertiesShowTheReportsPaper)
