@@ -96,7 +96,12 @@ void TnqMemoView::drawUnderlines()
         return;
     // Only the rules that can show: an object far taller than the device (a damaged page)
     // would otherwise cost one call per rule.
-    const int64_t first = int64_t(Top) + GapY + rounded(2 * DrawScaleY) - font.height;
+    // A rule lies two pixels below its line, in the spacing before the next one; with
+    // the usual spacing of two that is the next line's top row, where the glyphs of the
+    // Chinese font begin, so there it takes the last row of the spacing instead.
+    const int below =
+        std::min(rounded(2 * DrawScaleY), std::max(0, rounded(LineSpacing * DrawScaleY) - 1));
+    const int64_t first = int64_t(Top) + GapY + below - font.height;
     const platform::Rect visible = canvas.clipRegion().bounds();
     const int64_t count = Height / step;
     const int64_t from = std::clamp<int64_t>((int64_t(visible.top) - first) / step, 0, count);

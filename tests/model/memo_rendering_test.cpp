@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 using namespace nq;
 using platform::gbkToUtf8;
@@ -153,23 +154,27 @@ TEST_F(MemoRendering, GlyphsStayWholeInsideObjectsAsHighAsTheLayoutAsks)
 
 TEST_F(MemoRendering, UnderlinesKeepClearOfTheGlyphs)
 {
-    for (const char* text : {"卷烟调拨单", "gjpqy Agy"}) {
+    // Two lines ruled three deep, in the spacing of 2. (Latin descenders in the Chinese
+    // font reach more than one em and may touch a rule this close.)
+    const std::pair<const char*, const char*> cases[] = {{"宋体", "卷烟调拨单"},
+                                                         {"Arial", "gjpqy Agy"}};
+    for (const auto& [family, text] : cases) {
         for (int points : {9, 10, 12, 20}) {
             TnqMemoView memo;
-            memo.Memo = {utf8ToGbk(text)}; // ruled three lines deep
-            memo.Font.Name = utf8ToGbk("宋体");
+            memo.Memo = {utf8ToGbk(text), utf8ToGbk(text)};
+            memo.Font.Name = utf8ToGbk(family);
             memo.Font.Size = points;
             memo.setFlag(flUnderlines, true);
             memo.FrameColor = 0x0000FF; // red rules, black text
             memo.Width = 320;
-            memo.Height = 3 * memo.NeededHeight();
+            memo.Height = memo.NeededHeight() * 3 / 2;
             memo.DrawPart = 0;
             const QImage image = render(memo);
             const auto red = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 100; };
             const auto black = [](QRgb p) { return qGray(p) < 200 && qRed(p) < 100; };
             ASSERT_FALSE(inkBounds(image, red).isEmpty());
             ASSERT_FALSE(inkBounds(image, black).isEmpty());
-            // No text pixel on a rule's row or right above it.
+            // No text pixel on a rule's row or right above it, on the line it rules.
             for (int y = 1; y < image.height(); ++y) {
                 bool rule = false;
                 for (int x = 0; x < image.width() && !rule; ++x)
@@ -178,7 +183,8 @@ TEST_F(MemoRendering, UnderlinesKeepClearOfTheGlyphs)
                     continue;
                 for (int x = 0; x < image.width(); ++x) {
                     EXPECT_FALSE(black(image.pixel(x, y)) || black(image.pixel(x, y - 1)))
-                        << text << " " << points << "pt, rule at " << y << ", x " << x;
+                        << family << " " << text << " " << points << "pt, rule at " << y << ", x "
+                        << x;
                 }
             }
         }

@@ -338,10 +338,18 @@ TEST_F(MemoText, UnderlinesRuleTheWholeHeight)
     const auto lines = linesWithPens();
     ASSERT_EQ(lines.size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        const int y = 20 + 1 + 15 * i + 2 + 13;
+        const int y = 20 + 1 + 15 * i + 13 + 1; // the last row of the spacing of 2
         EXPECT_EQ(lines[size_t(i)].first, lineOf(10, y, 109, y));
         EXPECT_EQ(lines[size_t(i)].second, (platform::Pen{0x0000FF, 1, platform::PenStyle::Solid}));
     }
+
+    // With more spacing a rule lies two pixels below its line.
+    canvas = std::make_unique<platform::RecordingCanvas>(reference, platform::Size{1000, 1000});
+    memo.LineSpacing = 6;
+    memo.Draw(*canvas);
+    const auto spaced = linesWithPens();
+    ASSERT_EQ(spaced.size(), 2u);
+    EXPECT_EQ(spaced[1].first, lineOf(10, 20 + 1 + 19 + 13 + 2, 109, 20 + 1 + 19 + 13 + 2));
 }
 
 TEST_F(MemoText, UnderlinesOfAHugeObjectStopAtTheVisibleArea)
@@ -356,7 +364,7 @@ TEST_F(MemoText, UnderlinesOfAHugeObjectStopAtTheVisibleArea)
     const auto lines = linesWithPens();
     ASSERT_FALSE(lines.empty());
     EXPECT_LE(lines.size(), 1000u / 15 + 1);
-    EXPECT_EQ(lines.front().first, lineOf(10, 20 + 1 + 2 + 13, 109, 20 + 1 + 2 + 13));
+    EXPECT_EQ(lines.front().first, lineOf(10, 20 + 1 + 13 + 1, 109, 20 + 1 + 13 + 1));
     EXPECT_LE(lines.back().first.from.y, 1000);
 }
 
