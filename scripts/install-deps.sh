@@ -15,8 +15,9 @@ packages=(
   fonts-urw-base35 fonts-liberation fonts-wqy-microhei fontconfig
   # programs the demo and the tests run: sqlite3 (demo database), pdfinfo/pdftotext/
   # pdftoppm (poppler-utils), the PostgreSQL server binaries, nm (binutils), runuser
-  # (util-linux), and xvfb-run for trying the preview without a screen
-  sqlite3 poppler-utils postgresql binutils util-linux xvfb xauth
+  # (util-linux), xvfb-run for trying the preview without a screen, and /usr/bin/time
+  # (time) for bench/side_by_side.sh
+  sqlite3 poppler-utils postgresql binutils util-linux xvfb xauth time
 )
 missing=()
 for p in "${packages[@]}"; do
