@@ -39,14 +39,15 @@ if [ ! -x /usr/bin/time ]; then
 fi
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
 fi
 type="$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")"
 case "$type" in
   Release | RelWithDebInfo) ;;
   *) echo "build/ is configured as '${type:-no type}': timings need Release or RelWithDebInfo" >&2; exit 1 ;;
 esac
-cmake --build "$build" --target nqreport bench_pdf_floor -j 2
+# Only the table goes to standard output.
+cmake --build "$build" --target nqreport bench_pdf_floor -j 2 >&2
 
 nqreport="$build/tools/nqreport/nqreport"
 floor="$build/bench/bench_pdf_floor"
@@ -57,7 +58,7 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
-"$nqreport" template convert "$here/report.json" "$work/report.nqf"
+"$nqreport" template convert "$here/report.json" "$work/report.nqf" >&2
 
 # Runs one program under /usr/bin/time; appends "rows what round wall cpu peakKiB" to results.
 results="$work/results.txt"
