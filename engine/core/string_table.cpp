@@ -109,6 +109,8 @@ constexpr std::pair<TextId, const char*> kTexts[] = {
     {TextId::UntitledJob, "Untitled"},
     {TextId::PdfFilePrinter, "打印到PDF文件"},
     {TextId::PdfFileFilter, "PDF 文件"},
+    {TextId::PrinterRefusesJobs, "打印机不接受打印作业: "},
+    {TextId::PrintFailed, "打印失败: "},
     {TextId::SearchCaption, "查找文本"},
     {TextId::SearchTextLabel, "待查文本(&F)"},
     {TextId::SearchOptions, "选项"},

@@ -113,6 +113,8 @@ enum class TextId : int {
     UntitledJob,            // "Untitled"
     PdfFilePrinter,         // "打印到PDF文件"
     PdfFileFilter,          // "PDF 文件"
+    PrinterRefusesJobs,     // "打印机不接受打印作业: " and the printer's name
+    PrintFailed,            // "打印失败: " and what the printer said
     SearchCaption,          // "查找文本"
     SearchTextLabel,        // "待查文本(&F)"
     SearchOptions,          // "选项"

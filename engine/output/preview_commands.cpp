@@ -144,9 +144,9 @@ void TnqPreviewForm::PrintReport()
 
     DisconnectReport();
     try {
-        TnqQtPrintTarget target(*platform::printers());
         TnqProgressForm progress(this);
-        PrintPrepared(*report_, preparedPages(*report_), target, request, &progress);
+        PrintOnCurrentPrinter(*report_, preparedPages(*report_), *platform::printers(), request,
+                              &progress);
     } catch (const std::exception& e) {
         showError(e);
     }

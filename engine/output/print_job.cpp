@@ -6,8 +6,9 @@
 #include "engine/core/string_table.h"
 #include "engine/model/report.h"
 #include "engine/output/page_layout.h"
+#include "engine/output/page_output.h"
 #include "engine/output/page_range.h"
-#include "engine/output/print_target.h"
+#include "engine/output/printer_output.h"
 #include "engine/prepared/emf_pages.h"
 #include "engine/printer/printer_model.h"
 #include "platform/canvas.h"
@@ -20,79 +21,57 @@
 namespace nq {
 namespace {
 
-// One run of the job: the documents it opens and the page it is at.
+// One run of the job over an output: a page drawn is released at once, and an error
+// or a stop on the way leaves nothing of the document behind.
 class JobRun {
 public:
-    JobRun(TnqReport& report, TnqEMFPages& pages, TnqPrintTarget& target,
-           TnqBuildProgress* progress)
-        : report_(report), pages_(pages), target_(target), progress_(progress)
+    JobRun(TnqReport& report, TnqEMFPages& pages, PageOutput& output, TnqBuildProgress* progress)
+        : report_(report), pages_(pages), output_(output), progress_(progress)
     {
     }
 
     ~JobRun()
     {
-        // An error on the way leaves no document open and no page alive.
         if (open_)
-            target_.Abort();
-        target_.Finish();
+            output_.Abort();
         pages_.PrinterCanvas = nullptr;
     }
 
-    void Begin(const std::string& title)
+    bool Begin(const std::string& title)
     {
-        title_ = title;
-        open_ = target_.BeginDoc(title_);
-        declined_ = !open_;
-        firstPage_ = true;
+        open_ = output_.BeginDocument(title);
+        return open_;
     }
 
-    // The printer would not take a document (no output file was named): nothing more
-    // is sent.
-    bool Declined() const { return declined_; }
-
-    void End()
+    void Finish()
     {
-        if (open_)
-            target_.EndDoc();
         open_ = false;
+        try {
+            output_.Finish();
+        } catch (...) {
+            output_.Abort();
+            throw;
+        }
     }
 
     void Abort()
     {
-        if (open_)
-            target_.Abort();
         open_ = false;
+        output_.Abort();
     }
 
-    // False when the user stopped the job or the printer took no document.
+    // False when the user stopped the job.
     bool PrintPage(int index)
     {
-        if (declined_)
-            return false;
-        TnqPrinter& printer = printerModel();
         TnqPreparedPage& page = pages_.Item(index);
-        if (printer.SamePaper(page.PaperCode, page.PaperWidth, page.PaperHeight, page.PaperBin,
-                              page.Orientation)) {
-            if (!firstPage_ && open_)
-                target_.NewPage();
-        } else {
-            End();
-            printer.ApplyPaper(page.PaperCode, page.PaperWidth, page.PaperHeight, page.PaperBin,
-                               page.Orientation, true);
-            Begin(title_);
-            if (declined_)
-                return false;
-        }
-        printer.FillMetrics(page.Metrics);
-        if (open_) {
-            platform::Canvas& canvas = target_.Canvas();
-            pages_.PrinterCanvas = &canvas;
-            page.Visible = true;
-            pages_.Draw(index, canvas, PagePrintTarget(page));
-            page.Visible = false;
-            pages_.Draw(index, canvas, {});
-        }
-        firstPage_ = false;
+        output_.BeginPage(page, page.Metrics);
+        platform::Canvas& canvas = output_.PageCanvas();
+        pages_.PrinterCanvas = &canvas;
+        page.Visible = true;
+        pages_.Draw(index, canvas, PagePrintTarget(page));
+        page.Visible = false;
+        pages_.Draw(index, canvas, {});
+        output_.EndPage();
 
         tellProgress(index + 1);
         return !report_.Stopped;
@@ -112,36 +91,23 @@ private:
 
     TnqReport& report_;
     TnqEMFPages& pages_;
-    TnqPrintTarget& target_;
+    PageOutput& output_;
     TnqBuildProgress* progress_;
-    std::string title_;
     bool open_ = false;
-    bool declined_ = false;
-    bool firstPage_ = true;
 };
 
 } // namespace
 
-bool PrintBuiltPages(TnqReport& report, TnqEMFPages& pages, TnqPrintTarget& target,
+bool PrintBuiltPages(TnqReport& report, TnqEMFPages& pages, PageOutput& output,
                      const TnqPrintRequest& request, TnqBuildProgress* progress)
 {
-    TnqPrinter& printer = printerModel();
-    printer.AttachPrinter(printer.Printer);
     const TnqPageSelection selection = TnqPageSelection::Parse(request.PageList, pages.Count());
-
-    if (pages.Count() > 0) {
-        TnqPreparedPage& first = pages.Item(0);
-        printer.ApplyPaper(first.PaperCode, first.PaperWidth, first.PaperHeight, first.PaperBin,
-                           first.Orientation, true);
-        printer.FillMetrics(first.Metrics);
-    }
     const std::string title = report.Title.empty() ? text(TextId::UntitledJob) : report.Title;
     if (report.OnPrintReport)
         report.OnPrintReport();
 
-    JobRun run(report, pages, target, progress);
-    run.Begin(title);
-    if (run.Declined())
+    JobRun run(report, pages, output, progress);
+    if (!run.Begin(title))
         return false;
     const bool completed =
         ForEachPrintedPage(pages.Count(), selection, request.Copies, request.Collate,
@@ -150,11 +116,18 @@ bool PrintBuiltPages(TnqReport& report, TnqEMFPages& pages, TnqPrintTarget& targ
         run.Abort();
         return false;
     }
-    run.End();
+    run.Finish();
     return true;
 }
 
-bool PrintPrepared(TnqReport& report, TnqEMFPages& pages, TnqPrintTarget& target,
+bool PrintBuiltPages(TnqReport& report, TnqEMFPages& pages, TnqPrintTarget& target,
+                     const TnqPrintRequest& request, TnqBuildProgress* progress)
+{
+    PrinterOutput output(target, pages);
+    return PrintBuiltPages(report, pages, output, request, progress);
+}
+
+bool PrintPrepared(TnqReport& report, TnqEMFPages& pages, PageOutput& output,
                    const TnqPrintRequest& request, TnqBuildProgress* progress)
 {
     report.Stopped = false;
@@ -167,7 +140,7 @@ bool PrintPrepared(TnqReport& report, TnqEMFPages& pages, TnqPrintTarget& target
         auto mouseOver = std::move(report.OnMouseOverObject);
         report.OnMouseOverObject = nullptr;
         try {
-            completed = PrintBuiltPages(report, pages, target, request, nullptr);
+            completed = PrintBuiltPages(report, pages, output, request, nullptr);
         } catch (...) {
             report.OnMouseOverObject = std::move(mouseOver);
             throw;
@@ -183,7 +156,7 @@ bool PrintPrepared(TnqReport& report, TnqEMFPages& pages, TnqPrintTarget& target
         std::exception_ptr error;
         progress->Run(report, [&] {
             try {
-                completed = PrintBuiltPages(report, pages, target, request, progress);
+                completed = PrintBuiltPages(report, pages, output, request, progress);
             } catch (...) {
                 error = std::current_exception();
             }
@@ -194,6 +167,13 @@ bool PrintPrepared(TnqReport& report, TnqEMFPages& pages, TnqPrintTarget& target
     }
     report.Stopped = false;
     return completed;
+}
+
+bool PrintPrepared(TnqReport& report, TnqEMFPages& pages, TnqPrintTarget& target,
+                   const TnqPrintRequest& request, TnqBuildProgress* progress)
+{
+    PrinterOutput output(target, pages);
+    return PrintPrepared(report, pages, output, request, progress);
 }
 
 bool ChangePrinter(TnqReport& report, int oldIndex, int newIndex)

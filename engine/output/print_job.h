@@ -9,6 +9,7 @@
 namespace nq {
 
 class TnqBuildProgress;
+class PageOutput;
 class TnqEMFPages;
 class TnqPrintTarget;
 class TnqReport;
@@ -20,16 +21,23 @@ struct TnqPrintRequest {
     int Parity = 0; // TnqPageParity
 };
 
-// The print job itself, on the report's prepared pages. Progress goes to the report's
-// OnProgress handler, else to `progress` (may be nullptr), which also lets the user
-// cancel; false when the job was stopped. A page list that does not parse throws before
-// anything is printed.
+// The print job itself, on the report's prepared pages, to any output: a printer, a
+// PDF file, page images. Progress goes to the report's OnProgress handler, else to
+// `progress` (may be nullptr), which also lets the user cancel; false when the job was
+// stopped or the output declined (it is aborted then). A page list that does not parse
+// throws before anything is printed; an output that fails throws after it was aborted.
+// A file output is finished but not yet in place: its owner commits it.
+bool PrintBuiltPages(TnqReport& report, TnqEMFPages& pages, PageOutput& output,
+                     const TnqPrintRequest& request, TnqBuildProgress* progress = nullptr);
+// The same on the printer behind a print target (PrinterOutput).
 bool PrintBuiltPages(TnqReport& report, TnqEMFPages& pages, TnqPrintTarget& target,
                      const TnqPrintRequest& request, TnqBuildProgress* progress = nullptr);
 
 // Prints with the progress window when the report shows progress and has no OnProgress
 // handler of its own, otherwise without; the report's `Stopped` is clear before and
 // after. Clicks on objects are not answered while printing without the window.
+bool PrintPrepared(TnqReport& report, TnqEMFPages& pages, PageOutput& output,
+                   const TnqPrintRequest& request, TnqBuildProgress* progress);
 bool PrintPrepared(TnqReport& report, TnqEMFPages& pages, TnqPrintTarget& target,
                    const TnqPrintRequest& request, TnqBuildProgress* progress);
 

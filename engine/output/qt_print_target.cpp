@@ -2,6 +2,9 @@
 
 #include "engine/core/errors.h"
 #include "engine/core/string_table.h"
+#include "engine/output/page_files.h"
+#include "engine/output/print_job.h"
+#include "platform/gbk_codec.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_pdf_printer.h"
 #include "platform/qt/qt_printer.h"
@@ -13,17 +16,49 @@
 #include <QPainter>
 #include <QPrinter>
 #include <cmath>
+#include <exception>
 
 namespace nq {
+
+bool PrintOnCurrentPrinter(TnqReport& report, TnqEMFPages& pages, platform::PrinterSystem& printers,
+                           const TnqPrintRequest& request, TnqBuildProgress* progress)
+{
+    auto* pdf = dynamic_cast<platform::QtPdfPrinterDevice*>(printers.current());
+    if (!pdf) {
+        TnqQtPrintTarget target(printers);
+        return PrintPrepared(report, pages, target, request, progress);
+    }
+    std::string file = pdf->outputFile();
+    if (file.empty()) {
+        platform::FileDialogRequest ask;
+        ask.filter = text(TextId::PdfFileFilter) + " (*.pdf)|*.pdf";
+        ask.defaultExt = "pdf";
+        std::optional<std::string> chosen = platform::ui().saveFileName(ask);
+        if (!chosen)
+            return false;
+        file = *chosen;
+    }
+    // The next print names its own file.
+    pdf->setOutputFile({});
+    PdfFileOutput output(platform::gbkToUtf8(file));
+    if (!PrintPrepared(report, pages, output, request, progress))
+        return false;
+    output.Commit();
+    return true;
+}
 
 TnqQtPrintTarget::TnqQtPrintTarget(platform::PrinterSystem& printers) : printers_(printers) {}
 
 TnqQtPrintTarget::~TnqQtPrintTarget()
 {
-    if (open_)
-        Abort();
-    else
-        Finish();
+    try {
+        if (open_)
+            Abort();
+        else
+            Finish();
+    } catch (const std::exception&) {
+        // The job reported its end already; a target dropped on the way sends nothing.
+    }
 }
 
 platform::QtPdfPrinterDevice* TnqQtPrintTarget::pdfDevice() const
@@ -60,7 +95,10 @@ bool TnqQtPrintTarget::BeginDoc(const std::string& title)
             return false;
         pdf->setOutputFile(*file);
     }
+    if (const std::string refusal = device->refusal(); !refusal.empty())
+        throw Error(text(TextId::PrinterRefusesJobs) + refusal);
     printer_ = &device->qprinter();
+    device_ = device;
     title_ = title;
     open_ = true;
     pageOwed_ = false;
@@ -92,9 +130,18 @@ void TnqQtPrintTarget::openDocument()
 void TnqQtPrintTarget::closeDocument()
 {
     canvas_.reset();
-    if (painter_)
-        painter_->end();
+    const bool drawn = painter_ != nullptr;
+    const bool ended = !painter_ || painter_->end();
     painter_.reset();
+    if (!drawn || !device_)
+        return;
+    // The printer reports little by itself: a document it did not take must not pass
+    // as printed.
+    std::string failure = device_->jobFailure();
+    if (failure.empty() && !ended)
+        failure = platform::fromQString(printer_->printerName());
+    if (!failure.empty())
+        throw Error(text(TextId::PrintFailed) + failure);
 }
 
 void TnqQtPrintTarget::NewPage()
@@ -139,19 +186,30 @@ void TnqQtPrintTarget::Finish()
         return;
     const bool wasHeld = held_;
     held_ = false;
-    closeDocument();
+    std::exception_ptr failure;
+    try {
+        closeDocument();
+    } catch (...) {
+        failure = std::current_exception();
+    }
     // The next print names its own file.
     if (wasHeld || printer_)
         if (auto* pdf = pdfDevice(); pdf && printer_ == &pdf->qprinter())
             pdf->setOutputFile({});
     printer_ = nullptr;
+    device_ = nullptr;
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TnqQtPrintTarget::Abort()
 {
     if (painter_ && printer_)
         printer_->abort();
-    closeDocument();
+    canvas_.reset();
+    if (painter_)
+        painter_->end();
+    painter_.reset();
     open_ = false;
     held_ = false;
     setPrinting(false);

@@ -1,8 +1,9 @@
 #pragma once
 // The print target over the platform's current printer: its QPrinter, a CUPS printer
-// or the PDF file printer. A document is opened on the printer only when its first
-// sheet is drawn, so a job that selects no page sends nothing. The PDF file printer
-// keeps one file for the whole run: where a paper change ends one document and begins
+// or the PDF file printer. A queue that rejects jobs is refused before anything is
+// drawn, and a document the printer did not take throws when it ends. A document is opened on the
+// printer only when its first sheet is drawn, so a job that selects no page sends nothing. The PDF
+// file printer keeps one file for the whole run: where a paper change ends one document and begins
 // the next, its file goes on with a sheet of the new paper instead of starting over.
 
 #include "engine/output/print_target.h"
@@ -12,6 +13,7 @@
 namespace platform {
 class PrinterSystem;
 class QtCanvas;
+class QtPrinterDevice;
 class QtPdfPrinterDevice;
 } // namespace platform
 
@@ -19,6 +21,19 @@ class QPainter;
 class QPrinter;
 
 namespace nq {
+
+class TnqBuildProgress;
+class TnqEMFPages;
+class TnqReport;
+struct TnqPrintRequest;
+
+// Prints the pages on the current printer of `printers` (PrintPrepared): a printer of
+// the system through a TnqQtPrintTarget, the PDF file printer into a PdfFileOutput
+// (its file named by the user when none is named yet), put in place once complete.
+// False when the job was stopped or no file was named; a printer or file that did not
+// take the pages throws.
+bool PrintOnCurrentPrinter(TnqReport& report, TnqEMFPages& pages, platform::PrinterSystem& printers,
+                           const TnqPrintRequest& request, TnqBuildProgress* progress);
 
 class TnqQtPrintTarget : public TnqPrintTarget {
 public:
@@ -45,6 +60,7 @@ private:
 
     platform::PrinterSystem& printers_;
     QPrinter* printer_ = nullptr;
+    platform::QtPrinterDevice* device_ = nullptr;
     std::unique_ptr<QPainter> painter_;
     std::unique_ptr<platform::QtCanvas> canvas_;
     std::string title_;

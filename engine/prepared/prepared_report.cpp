@@ -7,6 +7,7 @@
 #include "engine/prepared/emf_pages.h"
 #include "engine/printer/printer_model.h"
 #include "platform/gbk_codec.h"
+#include "platform/staged_file.h"
 
 #include <fstream>
 #include <iterator>
@@ -51,15 +52,16 @@ void LoadPrepared(TnqReport& report, const std::string& fileName)
 
 void SavePrepared(TnqReport& report, const std::string& fileName)
 {
+    platform::StagedFile file(platform::gbkToUtf8(fileName));
+    WritePrepared(report, file);
+    file.commit();
+}
+
+void WritePrepared(TnqReport& report, platform::StagedFile& file)
+{
     ByteWriter stream;
     preparedPages(report).SaveToStream(stream);
-    std::ofstream file(platform::gbkToUtf8(fileName), std::ios::binary | std::ios::trunc);
-    if (!file)
-        throw Error(text(TextId::CannotCreateFile) + " \"" + fileName + "\"");
-    file.write(stream.data().data(), std::streamsize(stream.data().size()));
-    file.close();
-    if (!file)
-        throw Error(text(TextId::CannotWriteFile) + " \"" + fileName + "\"");
+    file.write(stream.data());
 }
 
 } // namespace nq

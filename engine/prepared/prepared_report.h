@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace platform {
+class StagedFile;
+}
+
 namespace nq {
 
 class TnqEMFPages;
@@ -20,7 +24,10 @@ void SelectStoredPrinter(TnqReport& report, const std::string& printerName);
 // has no data to build from again, so it is no longer Rebuildable. A damaged file
 // throws StreamError after the pages read before the damage were kept.
 void LoadPrepared(TnqReport& report, const std::string& fileName);
-// Writes the report's built pages to the file, created or truncated.
+// Writes the report's built pages to the file, which is replaced whole or not at all
+// (a write error throws and leaves the old file as it was).
 void SavePrepared(TnqReport& report, const std::string& fileName);
+// The same into a staged file that its owner commits (with other outputs).
+void WritePrepared(TnqReport& report, platform::StagedFile& file);
 
 } // namespace nq

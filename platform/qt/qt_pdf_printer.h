@@ -19,6 +19,9 @@ public:
     std::string portName() const override { return outputFile_; }
     // The standard paper sizes of the platform numbering.
     std::vector<PaperSize> papers() const override;
+    // A file is written by whoever names it; the print system is not asked.
+    std::string refusal() const override { return {}; }
+    std::string jobFailure() const override { return {}; }
 
     // The file the next job writes (GBK path); empty: not named yet.
     void setOutputFile(const std::string& path);

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_printer.h"
 
 #include "engine/core/string_table.h"
+#include "platform/gbk_codec.h"
 #include "platform/qt/qt_pdf_printer.h"
 #include "platform/qt/qt_printer_properties.h"
 #include "platform/qt/qt_text.h"
@@ -11,6 +12,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
+#include <cstring>
+#include <cups/cups.h>
 
 namespace platform {
 namespace {
@@ -164,6 +167,38 @@ bool QtPrinterDevice::showProperties()
         return false;
     dialog.applyOptions();
     return true;
+}
+
+std::string QtPrinterDevice::refusal() const
+{
+    // Qt tells nothing of a queue that rejects jobs (cupsreject): its document would
+    // vanish without a word. The print system's own record of the queue says it.
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, gbkToUtf8(name_).c_str(), nullptr);
+    if (!dest)
+        return gbkToUtf8(name_) + ": " + cupsLastErrorString();
+    std::string reason;
+    const char* accepting =
+        cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    if (accepting && std::strcmp(accepting, "false") == 0) {
+        reason = name_;
+        if (const char* why =
+                cupsGetOption("printer-state-message", dest->num_options, dest->options);
+            why && *why)
+            reason += std::string(" (") + why + ")";
+    }
+    cupsFreeDests(1, dest);
+    return reason;
+}
+
+std::string QtPrinterDevice::jobFailure() const
+{
+    if (printer_->printerState() == QPrinter::Error)
+        return name_;
+    // Qt hands the finished document to the print system with the last call it makes to
+    // it, in this thread, and keeps its answer to itself.
+    if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+        return name_ + ": " + cupsLastErrorString();
+    return {};
 }
 
 QtPrinterSystem::QtPrinterSystem()

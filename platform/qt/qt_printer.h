@@ -27,6 +27,13 @@ public:
     // The Qt printer a print job draws on, set up as setup() says.
     QPrinter& qprinter() { return *printer_; }
 
+    // Why the print system's queue of this printer takes no document now (it rejects
+    // jobs, it is gone); empty when it takes them. Asked before a document begins.
+    virtual std::string refusal() const;
+    // Asked right after a document was ended: why the print system did not take it,
+    // empty when it did.
+    virtual std::string jobFailure() const;
+
 private:
     std::string name_;
     std::unique_ptr<QPrinter> printer_;

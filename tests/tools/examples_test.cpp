@@ -38,6 +38,7 @@ struct Printed {
 
 struct Built {
     BuildResult result;
+    bool written = false; // the prepared report was written
     std::vector<Printed> objects;
 
     std::vector<Printed> named(const std::string& name) const
@@ -91,9 +92,11 @@ protected:
         options.preparedFile = (directory_ / (example + ".nqp")).string();
         Built built;
         built.result = buildReport(options, nullptr);
+        built.written = std::filesystem::exists(options.preparedFile);
 
         nq::TnqReport report;
-        nq::LoadPrepared(report, options.preparedFile);
+        if (built.written)
+            nq::LoadPrepared(report, options.preparedFile);
         nq::TnqEMFPages& pages = nq::preparedPages(report);
         EXPECT_EQ(pages.Count(), built.result.pages);
         for (int i = 0; i < pages.Count(); ++i) {
@@ -279,6 +282,8 @@ TEST_F(Examples, AnErrorOfTheRunComesBackAsTheReportShowsIt)
     EXPECT_NE(message.find("报表: nqReport1"), std::string::npos) << message;
     EXPECT_NE(message.find("对象: Code"), std::string::npos) << message;
     EXPECT_EQ(built.result.pages, 0);
+    // A failed run is not a report: no prepared report is written as if it succeeded.
+    EXPECT_FALSE(built.written);
 }
 
 TEST_F(Examples, AJsonTemplateBuildsAsItsCompiledForm)

@@ -203,6 +203,11 @@ protected:
         options.preparedFile = (directory_ / "out.nqp").string();
         result = buildReport(options, nullptr);
         nq::TnqReport report;
+        // A run that failed writes no prepared report: its dump has no page.
+        if (!result.messages.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(options.preparedFile));
+            return dumpPreparedPages(nq::preparedPages(report), report.PrinterName);
+        }
         nq::LoadPrepared(report, options.preparedFile);
         return dumpPreparedPages(nq::preparedPages(report), report.PrinterName);
     }

@@ -10,6 +10,8 @@
 #include "engine/expr/expr_engine.h"
 #include "engine/model/report.h"
 #include "engine/model/template_stream.h"
+#include "engine/output/page_files.h"
+#include "engine/output/print_job.h"
 #include "engine/prepared/emf_pages.h"
 #include "engine/prepared/prepared_report.h"
 #include "platform/data_source_loader.h"
@@ -18,17 +20,15 @@
 #include "platform/qt/qt_page_files.h"
 #include "platform/scripted_ui.h"
 #include "platform/services.h"
+#include "platform/staged_file.h"
 #include "tools/nqreport/cli_text.h"
 #include "tools/nqreport/linked_dataset.h"
 #include "tools/nqreport/template_command.h"
 #include "tools/nqreport/terminal_progress.h"
 
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <memory>
-#include <unistd.h>
 
 namespace nqreport {
 namespace {
@@ -148,97 +148,6 @@ void addData(platform::Component& form, const BuildOptions& options,
     }
 }
 
-// Ctrl-C while the outputs are written: what was begun is removed.
-struct WritingInterrupted {};
-
-void stopIfInterrupted()
-{
-    if (interruptRequested())
-        throw WritingInterrupted{};
-}
-
-// An output file written beside its target under a temporary name and renamed into
-// place only when every output of the build is complete: an interrupted or failed
-// build leaves no partial file and the old one as it was.
-class StagedFile {
-public:
-    explicit StagedFile(std::filesystem::path target) : target_(std::move(target))
-    {
-        temporary_ = target_.parent_path() / ("." + target_.filename().string() + "." +
-                                              std::to_string(::getpid()) + ".part");
-    }
-    ~StagedFile()
-    {
-        if (!committed_) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary_, ignored);
-        }
-    }
-    StagedFile(const StagedFile&) = delete;
-    StagedFile& operator=(const StagedFile&) = delete;
-
-    std::string path() const { return temporary_.string(); }
-    void commit()
-    {
-        std::error_code error;
-        std::filesystem::rename(temporary_, target_, error);
-        if (error)
-            throw fileError(target_.string(),
-                            fromTerminal("cannot be written: " + error.message()));
-        committed_ = true;
-    }
-
-private:
-    std::filesystem::path target_;
-    std::filesystem::path temporary_;
-    bool committed_ = false;
-};
-
-double reportUnitsToMm(int32_t units)
-{
-    return units / nq::kReportUnitsPerInch * 25.4;
-}
-
-void writePdf(nq::TnqEMFPages& pages, const std::string& path)
-{
-    platform::PdfFile pdf(path);
-    for (int i = 0; i < pages.Count(); ++i) {
-        stopIfInterrupted();
-        const nq::TnqPrinterMetrics& sheet = pages.Item(i).Metrics;
-        const double widthMm = reportUnitsToMm(sheet.SheetWidth);
-        const double heightMm = reportUnitsToMm(sheet.SheetHeight);
-        platform::Canvas& canvas = pdf.beginPage(widthMm, heightMm);
-        const int w = int(std::nearbyint(widthMm / 25.4 * pdf.dpi()));
-        const int h = int(std::nearbyint(heightMm / 25.4 * pdf.dpi()));
-        pages.Item(i).Visible = true;
-        pages.Draw(i, canvas, {0, 0, w, h});
-        pages.Item(i).Visible = false;
-        pages.Draw(i, canvas, {0, 0, w, h}); // drops the page's live objects again
-    }
-    pdf.finish();
-}
-
-void writePngs(nq::TnqEMFPages& pages, const std::string& directory, double zoom,
-               std::vector<std::unique_ptr<StagedFile>>& staged)
-{
-    std::filesystem::create_directories(directory);
-    for (int i = 0; i < pages.Count(); ++i) {
-        stopIfInterrupted();
-        const nq::TnqPrinterMetrics& sheet = pages.Item(i).Metrics;
-        const int w = int(std::nearbyint(sheet.SheetWidth * zoom));
-        const int h = int(std::nearbyint(sheet.SheetHeight * zoom));
-        auto canvas = platform::QtCanvas::createOffscreen({w, h});
-        pages.Item(i).Visible = true;
-        pages.Draw(i, *canvas, {0, 0, w, h});
-        pages.Item(i).Visible = false;
-        pages.Draw(i, *canvas, {0, 0, w, h});
-        char name[32];
-        std::snprintf(name, sizeof name, "page-%03d.png", i + 1);
-        staged.push_back(std::make_unique<StagedFile>(std::filesystem::path(directory) / name));
-        platform::savePng(*canvas, staged.back()->path());
-    }
-}
-
 // The measuring canvas of the engine is one over the installed fonts while a build runs.
 class MeasuringScope {
 public:
@@ -309,27 +218,37 @@ BuildResult buildReport(const BuildOptions& options, nq::TnqBuildProgress* progr
         return result;
     }
     result.interrupted = interruptRequested();
-    if (result.interrupted)
+    // A run that was stopped or failed writes nothing: its pages are not the report.
+    if (result.interrupted || !result.completed || !result.messages.empty())
         return result;
-    std::vector<std::unique_ptr<StagedFile>> staged;
-    try {
-        if (!options.preparedFile.empty()) {
-            staged.push_back(std::make_unique<StagedFile>(options.preparedFile));
-            nq::SavePrepared(*report, fromTerminal(staged.back()->path()));
-        }
-        if (!options.pdfFile.empty()) {
-            staged.push_back(std::make_unique<StagedFile>(options.pdfFile));
-            writePdf(pages, staged.back()->path());
-        }
-        if (!options.pngDirectory.empty())
-            writePngs(pages, options.pngDirectory, options.zoom, staged);
-        stopIfInterrupted();
-    } catch (const WritingInterrupted&) {
-        result.interrupted = true;
-        return result;
+
+    // Every output is complete before any of them is put in place.
+    std::vector<std::unique_ptr<nq::PageOutput>> outputs;
+    if (!options.pdfFile.empty())
+        outputs.push_back(std::make_unique<nq::PdfFileOutput>(options.pdfFile));
+    if (!options.pngDirectory.empty())
+        outputs.push_back(
+            std::make_unique<nq::PngFolderOutput>(options.pngDirectory, options.zoom));
+    std::unique_ptr<platform::StagedFile> prepared;
+    if (!options.preparedFile.empty()) {
+        prepared = std::make_unique<platform::StagedFile>(options.preparedFile);
+        nq::WritePrepared(*report, *prepared);
     }
-    for (const auto& file : staged)
-        file->commit();
+    // Ctrl-C between two pages stops the job like Cancel.
+    report->OnProgress = [&](int) {
+        if (interruptRequested())
+            report->Stopped = true;
+    };
+    for (const auto& output : outputs) {
+        if (!nq::PrintPrepared(*report, pages, *output, {}, nullptr) || interruptRequested()) {
+            result.interrupted = true;
+            return result;
+        }
+    }
+    if (prepared)
+        prepared->commit();
+    for (const auto& output : outputs)
+        output->Commit();
     return result;
 }
 

@@ -187,10 +187,10 @@ int runPrint(const Arguments& args)
     if (system.currentIndex() == system.pdfIndex() && system.pdfPrinter().outputFile().empty())
         throw nq::Error("printing into a PDF file needs --pdf OUT.pdf");
 
-    nq::TnqQtPrintTarget target(system);
     TerminalProgress progress;
-    const bool completed =
-        nq::PrintPrepared(report, nq::preparedPages(report), target, options.request, &progress);
+
+    const bool completed = nq::PrintOnCurrentPrinter(report, nq::preparedPages(report), system,
+                                                     options.request, &progress);
     if (!completed) {
         printError("the print was stopped");
         return 1;
