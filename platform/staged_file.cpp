@@ -38,10 +38,9 @@ StagedFile::StagedFile(std::string target) : target_(std::move(target))
         // Created new and exclusively: a leftover of a crashed writer is never reused.
         fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ < 0 && (errno != EEXIST || attempt > 100)) {
-            const int error = errno;
             temporary_.clear();
             throw nq::Error(nq::text(nq::TextId::CannotCreateFile) + " \"" + utf8ToGbk(target_) +
-                            "\": " + std::strerror(error));
+                            "\"");
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "engine/prepared/page_objects.h"
 #include "engine/prepared/prepared_report.h"
 #include "engine/printer/printer_model.h"
+#include "tools/nqreport/build_command.h"
 #include "tools/nqreport/print_commands.h"
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -169,6 +171,59 @@ TEST_F(PrintCommand, APaperChangeGoesOnInTheSamePdfFile)
         const std::string page = run("pdftotext -f " + std::to_string(n) + " -l " +
                                      std::to_string(n) + " '" + pdf.string() + "' -");
         EXPECT_NE(page.find("Sheet " + std::to_string(n)), std::string::npos) << page;
+    }
+}
+
+// Every word of a PDF with its box, as pdftotext -bbox gives them.
+struct Word {
+    std::string text;
+    double box[4];
+};
+
+std::vector<Word> words(const fs::path& pdf)
+{
+    std::vector<Word> found;
+    std::istringstream html(run("pdftotext -bbox '" + pdf.string() + "' -"));
+    for (std::string line; std::getline(html, line);) {
+        const size_t at = line.find("<word ");
+        if (at == std::string::npos)
+            continue;
+        Word word{};
+        if (std::sscanf(line.c_str() + at,
+                        "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &word.box[0],
+                        &word.box[1], &word.box[2], &word.box[3]) != 4)
+            continue;
+        const size_t from = line.find('>', at) + 1;
+        word.text = line.substr(from, line.find("</word>") - from);
+        found.push_back(word);
+    }
+    return found;
+}
+
+TEST_F(PrintCommand, BuildAndPrintWriteTheSameGlyphsFromTheSamePages)
+{
+    // A report with Chinese and Latin text, right-aligned amounts and several bands.
+    const std::string data = std::string(NQ_SOURCE_DIR) + "/examples/data/";
+    nqreport::BuildOptions options;
+    options.templatePath = std::string(NQ_BINARY_DIR) + "/examples/master_detail.nqf";
+    options.data = {{"Orders", data + "orders.csv"}, {"Items", data + "order_items.csv"}};
+    options.links = {{{"Items", "ORDER_NO"}, {"Orders", "ORDER_NO"}}};
+    options.preparedFile = (dir / "built.nqp").string();
+    options.pdfFile = (dir / "built.pdf").string();
+    const nqreport::BuildResult built = nqreport::buildReport(options, nullptr);
+    ASSERT_TRUE(built.completed && built.messages.empty());
+    nq::stopPrinterModel();
+    const fs::path printed = dir / "printed.pdf";
+    ASSERT_EQ(nqreport::runPrint({options.preparedFile, "--pdf", printed.string()}), 0);
+
+    const std::vector<Word> a = words(options.pdfFile);
+    const std::vector<Word> b = words(printed);
+    ASSERT_GT(a.size(), 20u);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].text, b[i].text);
+        for (int edge = 0; edge < 4; ++edge)
+            EXPECT_NEAR(a[i].box[edge], b[i].box[edge], 0.1) << a[i].text << " edge " << edge;
     }
 }
 
