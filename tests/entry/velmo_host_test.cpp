@@ -498,7 +498,8 @@ TEST_F(VelmoHostAlone, OutputIsWrittenWholeOrNotAtAllAndErrorsNameTheFile)
         SCOPED_TRACE(target.string());
         Outcome r = run(host + " --doc 20240005 --pdf " + shellQuoted(target.string()));
         EXPECT_EQ(r.status, 2) << r.out;
-        EXPECT_NE(r.out.find("错误: Cannot "), std::string::npos) << r.out;
+        // "无法创建文件" or "无法写入文件", as the preview says it.
+        EXPECT_NE(r.out.find("错误: 无法"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("\"" + target.string() + "\""), std::string::npos) << r.out;
     }
     EXPECT_TRUE(fs::is_directory(aFolder));
