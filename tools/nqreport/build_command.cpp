@@ -245,6 +245,10 @@ BuildResult buildReport(const BuildOptions& options, nq::TnqBuildProgress* progr
             return result;
         }
     }
+    if (interruptRequested()) {
+        result.interrupted = true;
+        return result;
+    }
     if (prepared)
         prepared->commit();
     for (const auto& output : outputs)
@@ -264,7 +268,7 @@ int runBuild(const Arguments& args)
         std::cerr << "nqreport: warning: " << warning << '\n';
     if (result.interrupted) {
         printError("the build was interrupted; nothing was written");
-        return kInterruptedStatus;
+        return interruptedStatus();
     }
     for (std::string message : result.messages) {
         for (char& c : message) {

@@ -47,7 +47,7 @@ BuildOptions parseBuildOptions(const Arguments& args);
 BuildResult buildReport(const BuildOptions& options, nq::TnqBuildProgress* progress);
 
 // The exit status of a build ended by Ctrl-C, as a shell reports a program that SIGINT
-// ended.
+// ended (SIGTERM and SIGHUP give 143 and 129 likewise).
 inline constexpr int kInterruptedStatus = 130;
 
 int runBuild(const Arguments& args);

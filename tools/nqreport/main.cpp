@@ -5,10 +5,10 @@
 #include "tools/nqreport/build_command.h"
 #include "tools/nqreport/cli_text.h"
 #include "tools/nqreport/commands.h"
-#include "tools/nqreport/template_command.h"
 #include "tools/nqreport/expr_commands.h"
-#include "tools/nqreport/print_commands.h"
 #include "tools/nqreport/prepared_commands.h"
+#include "tools/nqreport/print_commands.h"
+#include "tools/nqreport/template_command.h"
 
 #include <cstring>
 #include <exception>
@@ -20,13 +20,24 @@ const std::vector<Command>& commands()
 {
     static const std::vector<Command> list = {
         {"eval", "eval [--var NAME=EXPR]... [--global NAME=VALUE]... EXPR", runEval},
-        {"expand", "expand [--var NAME=EXPR]... [--format CODE] [--pattern TEXT] [--hide-zeros] LINE", runExpand},
+        {"expand",
+         "expand [--var NAME=EXPR]... [--format CODE] [--pattern TEXT] [--hide-zeros] LINE",
+         runExpand},
         {"script", "script [--var NAME=EXPR]... [--global NAME=VALUE]... FILE", runScript},
-        {"template", "template dump FILE | template convert IN OUT | template render FILE.nqf [--page N] -o OUT.png [--zoom Z]", runTemplateCommand},
+        {"template",
+         "template dump FILE | template convert IN OUT | template render FILE.nqf [--page N] -o "
+         "OUT.png [--zoom Z]",
+         runTemplateCommand},
         {"prepared", "prepared dump FILE.nqp", runPrepared},
-        {"print", "print FILE.nqp [--printer NAME] [--pages RANGES] [--copies N] [--collate|--no-collate] [--odd|--even] [--pdf OUT.pdf]", runPrint},
+        {"print",
+         "print FILE.nqp [--printer NAME] [--pages RANGES] [--copies N] [--collate|--no-collate] "
+         "[--odd|--even] [--pdf OUT.pdf]",
+         runPrint},
         {"printers", "printers", runPrinters},
-        {"build", "build TEMPLATE.nqf [--data NAME=SOURCE]... [--link NAME.FIELD=MASTER.FIELD]... [-o OUT.nqp] [--pdf OUT.pdf] [--png DIR] [--zoom Z]", runBuild},
+        {"build",
+         "build TEMPLATE.nqf [--data NAME=SOURCE]... [--link NAME.FIELD=MASTER.FIELD]... [-o "
+         "OUT.nqp] [--pdf OUT.pdf] [--png DIR] [--zoom Z]",
+         runBuild},
     };
     return list;
 }

@@ -167,6 +167,9 @@ int runPrint(const Arguments& args)
         return 2;
     }
 
+    // Ctrl-C (or SIGTERM, SIGHUP) stops the job after its page like Cancel: a PDF file
+    // is not left half-written.
+    InterruptScope interruptible;
     PrinterScope printers;
     platform::QtPrinterSystem& system = printers.system();
     if (!options.pdf.empty())
@@ -191,6 +194,10 @@ int runPrint(const Arguments& args)
 
     const bool completed = nq::PrintOnCurrentPrinter(report, nq::preparedPages(report), system,
                                                      options.request, &progress);
+    if (!completed && interruptRequested()) {
+        printError("the print was interrupted; nothing more was printed or written");
+        return interruptedStatus();
+    }
     if (!completed) {
         printError("the print was stopped");
         return 1;

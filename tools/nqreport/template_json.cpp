@@ -177,7 +177,8 @@ std::string toBase64(std::string_view bytes)
     std::string out;
     size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
-        uint32_t v = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8) | uint8_t(bytes[i + 2]);
+        uint32_t v =
+            (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8) | uint8_t(bytes[i + 2]);
         for (int k = 18; k >= 0; k -= 6)
             out += kBase64[(v >> k) & 63];
     }
@@ -224,19 +225,26 @@ std::string fromBase64(const std::string& text, std::string_view what)
 const char* typeName(uint8_t type)
 {
     switch (type) {
-    case nq::otMemo: return "text";
-    case nq::otPicture: return "picture";
-    case nq::otBand: return "band";
-    case nq::otSubReport: return "subreport";
-    case nq::otLine: return "line";
-    case nq::otAddIn: return "addin";
+    case nq::otMemo:
+        return "text";
+    case nq::otPicture:
+        return "picture";
+    case nq::otBand:
+        return "band";
+    case nq::otSubReport:
+        return "subreport";
+    case nq::otLine:
+        return "line";
+    case nq::otAddIn:
+        return "addin";
     }
     return "unknown";
 }
 
 uint8_t typeCode(const std::string& name, std::string_view what)
 {
-    for (uint8_t code : {nq::otMemo, nq::otPicture, nq::otBand, nq::otSubReport, nq::otLine, nq::otAddIn})
+    for (uint8_t code :
+         {nq::otMemo, nq::otPicture, nq::otBand, nq::otSubReport, nq::otLine, nq::otAddIn})
         if (name == typeName(code))
             return code;
     throw JsonError(std::string(what) + ": unknown object type \"" + name + "\"");
@@ -286,7 +294,8 @@ Json objectToJson(const nq::TnqView& view)
     } else if (auto* band = dynamic_cast<const nq::TnqBandView*>(&view)) {
         o.set("childBand", text(band->ChildBand));
         o.set("master", text(band->Master));
-        o.set("columns", intArray({band->Columns, band->ColumnWidth, band->ColumnGap, band->NewColumnAfter}));
+        o.set("columns",
+              intArray({band->Columns, band->ColumnWidth, band->ColumnGap, band->NewColumnAfter}));
     } else if (auto* picture = dynamic_cast<const nq::TnqPictureView*>(&view)) {
         o.set("graphic", Json(int64_t(picture->Picture.Kind)));
         o.set("blobType", Json(int64_t(picture->BlobType)));
@@ -377,7 +386,8 @@ void objectFromJson(const Json& json, nq::TnqPage& page, const std::string& wher
             band->ChildBand = readText(*v, where + ".childBand");
         if (const Json* v = r.optional("master"))
             band->Master = readText(*v, where + ".master");
-        readIntsInto(r, "columns", where, {&band->Columns, &band->ColumnWidth, &band->ColumnGap, &band->NewColumnAfter});
+        readIntsInto(r, "columns", where,
+                     {&band->Columns, &band->ColumnWidth, &band->ColumnGap, &band->NewColumnAfter});
     } else if (auto* picture = dynamic_cast<nq::TnqPictureView*>(&view)) {
         if (const Json* v = r.optional("graphic"))
             picture->Picture.Kind = nq::GraphicKind(readInteger(*v, where + ".graphic", 0, 3));
@@ -400,7 +410,8 @@ Json pageToJson(const nq::TnqPage& page)
     o.set("paper", intArray({page.PaperCode, page.PaperWidth, page.PaperHeight}));
     o.set("orientation", Json(int64_t(page.Orientation)));
     o.set("paperBin", Json(int64_t(page.PaperBin)));
-    o.set("margins", intArray({page.Margins.Left, page.Margins.Top, page.Margins.Right, page.Margins.Bottom}));
+    o.set("margins",
+          intArray({page.Margins.Left, page.Margins.Top, page.Margins.Right, page.Margins.Bottom}));
     o.set("printToPrevPage", Json(int64_t(page.PrintToPrevPage)));
     o.set("marginsUsed", Json(int64_t(page.MarginsUsed)));
     o.set("columns", intArray({page.Columns, page.ColumnGap}));
@@ -428,7 +439,9 @@ void pageFromJson(const Json& json, nq::TnqReport& report, const std::string& wh
         page.Orientation = readInt<uint8_t>(*v, where + ".orientation");
     if (const Json* v = r.optional("paperBin"))
         page.PaperBin = readInt<int32_t>(*v, where + ".paperBin");
-    readIntsInto(r, "margins", where, {&page.Margins.Left, &page.Margins.Top, &page.Margins.Right, &page.Margins.Bottom});
+    readIntsInto(
+        r, "margins", where,
+        {&page.Margins.Left, &page.Margins.Top, &page.Margins.Right, &page.Margins.Bottom});
     if (const Json* v = r.optional("printToPrevPage"))
         page.PrintToPrevPage = readInt<uint16_t>(*v, where + ".printToPrevPage");
     if (const Json* v = r.optional("marginsUsed"))
@@ -513,7 +526,8 @@ void templateFromJson(const Json& json, nq::TnqReport& report)
     if (const Json* v = r.optional("twoPass"))
         report.TwoPass = readInt<int16_t>(*v, "twoPass");
     const Json* printer = r.optional("printer");
-    report.PrinterName = printer ? readText(*printer, "printer") : nq::text(nq::TextId::VirtualPrinter);
+    report.PrinterName =
+        printer ? readText(*printer, "printer") : nq::text(nq::TextId::VirtualPrinter);
     const Json::Array& pages = r.required("pages").asArray("pages");
     for (size_t i = 0; i < pages.size(); ++i)
         pageFromJson(pages[i], report, "pages[" + std::to_string(i) + "]");

@@ -6,20 +6,25 @@
 #include <atomic>
 #include <csignal>
 #include <iostream>
+#include <iterator>
 #include <unistd.h>
 
 namespace nqreport {
 namespace {
 
-// All the handler does is set this flag.
-std::atomic<bool> interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
+// All the handler does is note the signal.
+std::atomic<int> interrupted{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 int interruptScopes = 0;
-void (*programHandler)(int) = SIG_DFL;
 
-extern "C" void onInterrupt(int)
+// Ctrl-C, and the ends a terminal or a service manager asks for: each stops the build
+// the same way, so no half-written output is left behind by any of them.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+void (*programHandlers[std::size(kStopSignals)])(int) = {};
+
+extern "C" void onInterrupt(int signal)
 {
-    interrupted = true;
+    interrupted = signal;
 }
 
 } // namespace
@@ -27,20 +32,28 @@ extern "C" void onInterrupt(int)
 InterruptScope::InterruptScope()
 {
     if (interruptScopes++ == 0) {
-        interrupted = false;
-        programHandler = std::signal(SIGINT, onInterrupt);
+        interrupted = 0;
+        for (size_t i = 0; i < std::size(kStopSignals); ++i)
+            programHandlers[i] = std::signal(kStopSignals[i], onInterrupt);
     }
 }
 
 InterruptScope::~InterruptScope()
 {
-    if (--interruptScopes == 0)
-        std::signal(SIGINT, programHandler);
+    if (--interruptScopes == 0) {
+        for (size_t i = 0; i < std::size(kStopSignals); ++i)
+            std::signal(kStopSignals[i], programHandlers[i]);
+    }
 }
 
 bool interruptRequested()
 {
-    return interrupted;
+    return interrupted != 0;
+}
+
+int interruptedStatus()
+{
+    return 128 + interrupted;
 }
 
 TerminalProgress::TerminalProgress(std::ostream& out, bool shown) : out_(out), shown_(shown) {}

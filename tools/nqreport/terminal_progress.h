@@ -10,7 +10,7 @@
 
 namespace nqreport {
 
-// While a scope lives, Ctrl-C (SIGINT) ends nothing by itself: its handler only marks the
+// While a scope lives, Ctrl-C (SIGINT), SIGTERM and SIGHUP end nothing by themselves: its handler only marks the
 // build interrupted; the progress hands that to the running report as Cancel, and the
 // build command writes nothing. Scopes nest: the outermost one clears the mark, installs
 // the handler and puts the program's own handling back.
@@ -22,8 +22,10 @@ public:
     InterruptScope& operator=(const InterruptScope&) = delete;
 };
 
-// Ctrl-C was pressed since the outermost scope began.
+// Ctrl-C was pressed (or SIGTERM or SIGHUP came) since the outermost scope began.
 bool interruptRequested();
+// The exit status of a program that signal would have ended: 130 for Ctrl-C.
+int interruptedStatus();
 
 class TerminalProgress : public nq::TnqBuildProgress {
 public:
