@@ -17,8 +17,8 @@ rounds=5
 sizes=20000,100000,200000
 while [ $# -gt 0 ]; do
   case "$1" in
-    --rounds) rounds="$2"; shift 2 ;;
-    --rows) sizes="$2"; shift 2 ;;
+    --rounds) rounds="${2:-}"; shift $(($# > 1 ? 2 : 1)) ;;
+    --rows) sizes="${2:-}"; shift $(($# > 1 ? 2 : 1)) ;;
     *) echo "usage: bench/side_by_side.sh [--rounds N] [--rows N,N,...]" >&2; exit 2 ;;
   esac
 done
@@ -46,6 +46,14 @@ case "$type" in
   Release | RelWithDebInfo) ;;
   *) echo "build/ is configured as '${type:-no type}': timings need Release or RelWithDebInfo" >&2; exit 1 ;;
 esac
+if grep -q '^NQ_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+  echo "build/ is built with the sanitizers: timings need a build without them" >&2
+  exit 1
+fi
+if grep -q '^NQ_BUILD_BENCH:BOOL=OFF' "$build/CMakeCache.txt"; then
+  echo "build/ leaves the benchmarks out: configure it with -DNQ_BUILD_BENCH=ON" >&2
+  exit 1
+fi
 # Only the table goes to standard output.
 cmake --build "$build" --target nqreport bench_pdf_floor -j 2 >&2
 
