@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -504,6 +505,51 @@ TEST_F(VelmoHostAlone, OutputIsWrittenWholeOrNotAtAllAndErrorsNameTheFile)
     }
     EXPECT_TRUE(fs::is_directory(aFolder));
     EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"a folder.pdf", "doc.nqp", "doc.pdf"}));
+}
+
+// Every word of a PDF with its box ("x0 y0 x1 y1 text"), as pdftotext -bbox gives them.
+std::vector<std::pair<std::string, std::array<double, 4>>> pdfWords(const fs::path& pdf)
+{
+    std::vector<std::pair<std::string, std::array<double, 4>>> words;
+    std::istringstream html(run("pdftotext -bbox " + shellQuoted(pdf.string()) + " -").out);
+    for (std::string line; std::getline(html, line);) {
+        const size_t at = line.find("<word ");
+        std::array<double, 4> box{};
+        if (at == std::string::npos ||
+            std::sscanf(line.c_str() + at,
+                        "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &box[0],
+                        &box[1], &box[2], &box[3]) != 4)
+            continue;
+        const size_t from = line.find('>', at) + 1;
+        words.emplace_back(line.substr(from, line.find("</word>") - from), box);
+    }
+    return words;
+}
+
+TEST_F(VelmoHostAlone, TheExportAndNqreportPrintWriteTheSameGlyphs)
+{
+    const std::string host = shellQuoted(kVelmoDir + "/velmo-host");
+    const fs::path exported = folder / "export.pdf";
+    const fs::path nqp = folder / "export.nqp";
+    const fs::path printed = folder / "printed.pdf";
+    for (const fs::path& out : {exported, nqp}) {
+        Outcome r = run(host + " --doc 20240001 --pdf " + shellQuoted(out.string()));
+        ASSERT_EQ(r.status, 0) << r.out;
+    }
+    Outcome r =
+        run(shellQuoted(std::string(NQ_BINARY_DIR) + "/tools/nqreport/nqreport") + " print " +
+            shellQuoted(nqp.string()) + " --pdf " + shellQuoted(printed.string()));
+    ASSERT_EQ(r.status, 0) << r.out;
+
+    const auto a = pdfWords(exported);
+    const auto b = pdfWords(printed);
+    ASSERT_GT(a.size(), 50u);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].first, b[i].first);
+        for (int edge = 0; edge < 4; ++edge)
+            EXPECT_NEAR(a[i].second[edge], b[i].second[edge], 0.1) << a[i].first;
+    }
 }
 
 TEST_F(VelmoHostAlone, ModuleExportsOnlyItsTwoFunctions)

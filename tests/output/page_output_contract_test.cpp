@@ -6,8 +6,11 @@
 #include "engine/output/page_files.h"
 #include "engine/output/page_output.h"
 #include "engine/output/print_job.h"
+#include "engine/output/qt_print_target.h"
 #include "output_fixture.h"
 #include "platform/qt/qt_page_files.h"
+#include "platform/qt/qt_pdf_printer.h"
+#include "platform/qt/qt_printer.h"
 
 #include <QImage>
 #include <QString>
@@ -236,3 +239,60 @@ TEST_P(PageOutputContract, AFullDiskIsAnErrorAndLeavesTheOldFile)
 
 INSTANTIATE_TEST_SUITE_P(Formats, PageOutputContract, ::testing::ValuesIn(kFormats),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The PDF file printer of the print dialog, as the preview prints on it.
+class PdfFilePrinter : public OutputTest {
+protected:
+    void SetUp() override
+    {
+        platform::ensureGuiApplication();
+        system = std::make_unique<platform::QtPrinterSystem>();
+        system->setCurrentIndex(system->pdfIndex());
+        OutputTest::SetUp();
+        place = fs::temp_directory_path() / ("nq_pdf_printer_" + std::to_string(::getpid()));
+        fs::create_directories(place);
+        addNumberedPages(3);
+    }
+    void TearDown() override
+    {
+        fs::remove_all(place);
+        OutputTest::TearDown();
+    }
+    platform::PrinterSystem* printers() override { return system.get(); }
+
+    bool print() { return PrintOnCurrentPrinter(report, store(), *system, {}, nullptr); }
+
+    std::unique_ptr<platform::QtPrinterSystem> system;
+    fs::path place;
+};
+
+} // namespace
+
+TEST_F(PdfFilePrinter, WritesTheFileTheUserNamesOrReportsWhyItCannot)
+{
+    // No file named: nothing printed, nothing said.
+    ui.fileAnswers = {std::nullopt};
+    EXPECT_FALSE(print());
+    EXPECT_TRUE(fs::is_empty(place));
+
+    // A folder that is not there: an error naming the file, which the preview shows in
+    // its message box.
+    const std::string missing = (place / "no folder" / "out.pdf").string();
+    ui.fileAnswers = {missing};
+    try {
+        print();
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(fs::is_empty(place));
+
+    const fs::path written = place / "out.pdf";
+    ui.fileAnswers = {written.string()};
+    EXPECT_TRUE(print());
+    EXPECT_EQ(pdfSheets(place), (std::vector<std::string>{"595x842", "595x842", "595x842"}));
+    // The next print asks again.
+    EXPECT_EQ(system->pdfPrinter().outputFile(), "");
+}
