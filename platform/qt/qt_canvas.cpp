@@ -21,6 +21,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -127,15 +129,42 @@ struct Ink {
 };
 
 // From the outlines of its glyphs, fallback fonts included: exact, where the metrics of a
-// screen font round outwards to whole pixels.
+// screen font round outwards to whole pixels. Outlines are dear (the glyph's hinting
+// program runs for each), so each character's reach is taken once per font and a text's
+// ink is the union of its characters': nothing in the scripts a report prints moves a
+// glyph up or down by its neighbours.
 Ink outlineInk(const QFont& font, const QString& text)
 {
-    QPainterPath path;
-    path.addText(0, 0, font, text);
-    const QRectF r = path.boundingRect();
-    if (r.isEmpty())
-        return {};
-    return {-r.top(), r.bottom()};
+    using FontInk = std::unordered_map<char32_t, Ink>;
+    // A report uses a handful of fonts; the cache is dropped whole when a run of
+    // unusual ones has filled it. Fonts of one key draw the same outlines.
+    thread_local std::unordered_map<std::string, FontInk> cache;
+    constexpr size_t maxFonts = 64;
+    const std::string key = font.key().toStdString();
+    auto found = cache.find(key);
+    if (found == cache.end()) {
+        if (cache.size() >= maxFonts)
+            cache.clear();
+        found = cache.emplace(key, FontInk{}).first;
+    }
+    FontInk& fontInk = found->second;
+    Ink ink;
+    bool inked = false;
+    for (char32_t c : text.toUcs4()) {
+        auto glyph = fontInk.find(c);
+        if (glyph == fontInk.end()) {
+            QPainterPath path;
+            path.addText(0, 0, font, QString::fromUcs4(&c, 1));
+            const QRectF r = path.boundingRect();
+            glyph = fontInk.emplace(c, r.isEmpty() ? Ink{} : Ink{-r.top(), r.bottom()}).first;
+        }
+        const Ink& g = glyph->second;
+        if (g.above == 0 && g.below == 0)
+            continue; // a blank draws nothing
+        ink = inked ? Ink{std::max(ink.above, g.above), std::max(ink.below, g.below)} : g;
+        inked = true;
+    }
+    return ink;
 }
 
 // The ink as drawn, the same on every device, so that the screen shows the lines where
