@@ -146,10 +146,16 @@ void PdfFile::finish()
 
 void savePng(const QtCanvas& canvas, StagedFile& staged)
 {
-    const QImage* image = canvas.image();
+    if (!canvas.image())
+        throw writeError(staged);
+    savePng(*canvas.image(), staged);
+}
+
+void savePng(const QImage& image, StagedFile& staged)
+{
     QFile file;
     openOver(file, staged);
-    if (!image || !image->save(&file, "PNG"))
+    if (!image.save(&file, "PNG"))
         throw writeError(staged);
     flushOrFail(file, staged);
 }

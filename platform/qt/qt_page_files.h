@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+class QImage;
+
 namespace platform {
 
 class Canvas;
@@ -41,5 +43,6 @@ private:
 // The image of an off-screen canvas as a PNG into a staged file; throws nq::Error when
 // it cannot be written.
 void savePng(const QtCanvas& canvas, StagedFile& file);
+void savePng(const QImage& image, StagedFile& file);
 
 } // namespace platform

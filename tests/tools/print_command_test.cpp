@@ -9,8 +9,10 @@
 #include "tools/nqreport/build_command.h"
 #include "tools/nqreport/print_commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -225,6 +227,28 @@ TEST_F(PrintCommand, BuildAndPrintWriteTheSameGlyphsFromTheSamePages)
         for (int edge = 0; edge < 4; ++edge)
             EXPECT_NEAR(a[i].box[edge], b[i].box[edge], 0.1) << a[i].text << " edge " << edge;
     }
+}
+
+TEST_F(PrintCommand, TwoWritersOfOneFileLeaveOneWholeFile)
+{
+    // Both at once, as two clerks printing to the same name: each writes a file of its
+    // own beside the target and the last rename wins whole.
+    const std::string program = std::string(NQ_BINARY_DIR) + "/tools/nqreport/nqreport";
+    const fs::path pdf = dir / "shared.pdf";
+    std::string command = "QT_QPA_PLATFORM=offscreen; export QT_QPA_PLATFORM; ";
+    for (int i = 0; i < 3; ++i)
+        command += "'" + program + "' print '" + nqp.string() + "' --pdf '" + pdf.string() + "' & ";
+    command += "s=0; for j in 1 2 3; do wait -n || s=1; done; echo status $s";
+    std::ofstream(dir / "writers.sh") << command << "\n";
+    EXPECT_EQ(run("bash '" + (dir / "writers.sh").string() + "' 2>&1"), "status 0\n");
+    fs::remove(dir / "writers.sh");
+    EXPECT_EQ(pdfPages(pdf), 12);
+    EXPECT_NE(run("pdftotext '" + pdf.string() + "' -").find("Amount 12.50"), std::string::npos);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"report.nqp", "shared.pdf"}));
 }
 
 TEST(PrintersCommand, ListsTheVirtualPrinterLast)

@@ -9,6 +9,7 @@
 #include "platform/measuring_canvas.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_page_files.h"
+#include "platform/staged_file.h"
 #include "tools/nqreport/cli_text.h"
 #include "tools/nqreport/template_command.h"
 
@@ -131,8 +132,9 @@ int runTemplateRender(const Arguments& args)
 
     QImage image = *canvas->image();
     canvas.reset();
-    if (!image.save(QString::fromUtf8(options->outputPath.c_str()), "PNG"))
-        throw nq::Error("Cannot write \"" + fromTerminal(options->outputPath) + "\"");
+    platform::StagedFile file(options->outputPath);
+    platform::savePng(image, file);
+    file.commit();
     return 0;
 }
 
