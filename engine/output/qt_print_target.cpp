@@ -61,11 +61,6 @@ TnqQtPrintTarget::~TnqQtPrintTarget()
     }
 }
 
-platform::QtPdfPrinterDevice* TnqQtPrintTarget::pdfDevice() const
-{
-    return dynamic_cast<platform::QtPdfPrinterDevice*>(printers_.current());
-}
-
 void TnqQtPrintTarget::setPrinting(bool printing)
 {
     if (auto* system = dynamic_cast<platform::QtPrinterSystem*>(&printers_))
@@ -77,24 +72,11 @@ bool TnqQtPrintTarget::BeginDoc(const std::string& title)
     auto* device = dynamic_cast<platform::QtPrinterDevice*>(printers_.current());
     if (!device)
         return false;
-    if (held_ && &device->qprinter() == printer_) {
-        // The same file goes on; its next sheet takes the paper set up since.
-        held_ = false;
-        open_ = true;
-        pageOwed_ = canvas_ != nullptr;
-        setPrinting(true);
-        return true;
-    }
+    // A PDF file is written whole or not at all by PrintOnCurrentPrinter, never by a
+    // QPrinter writing straight into the target.
+    if (dynamic_cast<platform::QtPdfPrinterDevice*>(device))
+        throw Error("The PDF file printer writes through PrintOnCurrentPrinter");
     Finish();
-    if (auto* pdf = pdfDevice(); pdf && pdf->outputFile().empty()) {
-        platform::FileDialogRequest request;
-        request.filter = text(TextId::PdfFileFilter) + " (*.pdf)|*.pdf";
-        request.defaultExt = "pdf";
-        std::optional<std::string> file = platform::ui().saveFileName(request);
-        if (!file)
-            return false;
-        pdf->setOutputFile(*file);
-    }
     if (const std::string refusal = device->refusal(); !refusal.empty())
         throw Error(text(TextId::PrinterRefusesJobs) + refusal);
     printer_ = &device->qprinter();
@@ -173,10 +155,6 @@ void TnqQtPrintTarget::EndDoc()
 {
     open_ = false;
     setPrinting(false);
-    if (pdfDevice() && printer_ == &pdfDevice()->qprinter()) {
-        held_ = true;
-        return;
-    }
     closeDocument();
 }
 
@@ -184,18 +162,12 @@ void TnqQtPrintTarget::Finish()
 {
     if (open_)
         return;
-    const bool wasHeld = held_;
-    held_ = false;
     std::exception_ptr failure;
     try {
         closeDocument();
     } catch (...) {
         failure = std::current_exception();
     }
-    // The next print names its own file.
-    if (wasHeld || printer_)
-        if (auto* pdf = pdfDevice(); pdf && printer_ == &pdf->qprinter())
-            pdf->setOutputFile({});
     printer_ = nullptr;
     device_ = nullptr;
     if (failure)
@@ -211,7 +183,6 @@ void TnqQtPrintTarget::Abort()
         painter_->end();
     painter_.reset();
     open_ = false;
-    held_ = false;
     setPrinting(false);
     Finish();
 }

@@ -1,10 +1,10 @@
 #pragma once
-// The print target over the platform's current printer: its QPrinter, a CUPS printer
-// or the PDF file printer. A queue that rejects jobs is refused before anything is
-// drawn, and a document the printer did not take throws when it ends. A document is opened on the
-// printer only when its first sheet is drawn, so a job that selects no page sends nothing. The PDF
-// file printer keeps one file for the whole run: where a paper change ends one document and begins
-// the next, its file goes on with a sheet of the new paper instead of starting over.
+// The print target over the platform's current printer, a CUPS printer through its
+// QPrinter. A queue that rejects jobs is refused before anything is drawn, and a
+// document the printer did not take throws when it ends. A document is opened on the
+// printer only when its first sheet is drawn, so a job that selects no page sends
+// nothing. The PDF file printer is no print target: PrintOnCurrentPrinter writes its
+// file through a PdfFileOutput.
 
 #include "engine/output/print_target.h"
 
@@ -14,7 +14,6 @@ namespace platform {
 class PrinterSystem;
 class QtCanvas;
 class QtPrinterDevice;
-class QtPdfPrinterDevice;
 } // namespace platform
 
 class QPainter;
@@ -37,8 +36,7 @@ bool PrintOnCurrentPrinter(TnqReport& report, TnqEMFPages& pages, platform::Prin
 
 class TnqQtPrintTarget : public TnqPrintTarget {
 public:
-    // Prints on the current printer of `printers`; the PDF file printer asks the user
-    // for its file when the first document begins and none is named yet.
+    // Prints on the current printer of `printers`.
     explicit TnqQtPrintTarget(platform::PrinterSystem& printers);
     ~TnqQtPrintTarget() override;
 
@@ -54,7 +52,6 @@ public:
 
 private:
     void setPrinting(bool printing);
-    platform::QtPdfPrinterDevice* pdfDevice() const;
     void openDocument();
     void closeDocument();
 
@@ -65,7 +62,6 @@ private:
     std::unique_ptr<platform::QtCanvas> canvas_;
     std::string title_;
     bool open_ = false;     // between BeginDoc and EndDoc or Abort
-    bool held_ = false;     // a PDF file kept open over a paper change
     bool pageOwed_ = false; // NewPage asked for a sheet not yet begun
     int sheets_ = 0;
 };
