@@ -10,10 +10,10 @@
 
 namespace nqreport {
 
-// While a scope lives, Ctrl-C (SIGINT), SIGTERM and SIGHUP end nothing by themselves: its handler only marks the
-// build interrupted; the progress hands that to the running report as Cancel, and the
-// build command writes nothing. Scopes nest: the outermost one clears the mark, installs
-// the handler and puts the program's own handling back.
+// While a scope lives, Ctrl-C (SIGINT), SIGTERM and SIGHUP end nothing by themselves:
+// their handler only marks the build interrupted; the progress hands that to the running
+// report as Cancel, and the build command writes nothing. Scopes nest: the outermost one
+// clears the mark, installs the handler and puts the program's own handling back.
 class InterruptScope {
 public:
     InterruptScope();
