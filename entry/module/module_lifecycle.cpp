@@ -6,7 +6,7 @@
 #include "engine/model/addin_registry.h"
 #include "engine/model/expression_hooks.h"
 #include "engine/model/function_library_registry.h"
-#include "engine/output/show_report.h"
+#include "engine/output/qt/show_report.h"
 #include "engine/printer/printer_model.h"
 #include "entry/print_entry.h"
 #include "platform/measuring_canvas.h"

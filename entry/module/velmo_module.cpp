@@ -4,7 +4,7 @@
 
 #include "engine/core/errors.h"
 #include "engine/core/string_table.h"
-#include "engine/output/show_report.h"
+#include "engine/output/qt/show_report.h"
 #include "entry/module/module_lifecycle.h"
 #include "entry/module/report_output.h"
 #include "entry/print_entry.h"

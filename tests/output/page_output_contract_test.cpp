@@ -3,10 +3,10 @@
 // job leaving the old file as it was and no temporary behind.
 
 #include "engine/core/errors.h"
-#include "engine/output/page_files.h"
 #include "engine/output/page_output.h"
 #include "engine/output/print_job.h"
-#include "engine/output/qt_print_target.h"
+#include "engine/output/qt/page_files.h"
+#include "engine/output/qt/qt_print_target.h"
 #include "output_fixture.h"
 #include "platform/qt/qt_page_files.h"
 #include "platform/qt/qt_pdf_printer.h"

@@ -4,7 +4,7 @@
 #include "engine/model/report.h"
 #include "engine/output/page_range.h"
 #include "engine/output/print_job.h"
-#include "engine/output/qt_print_target.h"
+#include "engine/output/qt/qt_print_target.h"
 #include "engine/prepared/emf_pages.h"
 #include "engine/prepared/prepared_report.h"
 #include "engine/printer/printer_model.h"

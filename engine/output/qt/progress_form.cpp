@@ -1,4 +1,4 @@
-#include "engine/output/progress_form.h"
+#include "engine/output/qt/progress_form.h"
 
 #include "engine/core/string_table.h"
 #include "engine/model/report.h"

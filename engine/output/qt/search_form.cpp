@@ -1,4 +1,4 @@
-#include "engine/output/search_form.h"
+#include "engine/output/qt/search_form.h"
 
 #include "engine/core/string_table.h"
 #include "platform/qt/qt_text.h"

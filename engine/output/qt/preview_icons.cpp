@@ -1,6 +1,6 @@
-#include "engine/output/preview_icons.h"
+#include "engine/output/qt/preview_icons.h"
 
-#include "engine/output/preview_form.h"
+#include "engine/output/qt/preview_form.h"
 
 #include <QIcon>
 #include <QPainter>

@@ -1,12 +1,12 @@
-#include "engine/output/show_report.h"
+#include "engine/output/qt/show_report.h"
 
 #include "engine/build/prepared_pages_sink.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/string_table.h"
 #include "engine/model/report.h"
-#include "engine/output/preview_form.h"
-#include "engine/output/preview_widget.h"
-#include "engine/output/progress_form.h"
+#include "engine/output/qt/preview_form.h"
+#include "engine/output/qt/preview_widget.h"
+#include "engine/output/qt/progress_form.h"
 #include "engine/prepared/emf_pages.h"
 #include "engine/prepared/prepared_report.h"
 #include "platform/qt/qt_text.h"
@@ -27,9 +27,15 @@ QPointer<QWidget>& ownerWindow()
 
 } // namespace
 
-void SetOwnerWindow(QWidget* window) { ownerWindow() = window; }
+void SetOwnerWindow(QWidget* window)
+{
+    ownerWindow() = window;
+}
 
-QWidget* OwnerWindow() { return ownerWindow() ? ownerWindow().data() : QApplication::activeWindow(); }
+QWidget* OwnerWindow()
+{
+    return ownerWindow() ? ownerWindow().data() : QApplication::activeWindow();
+}
 
 void ShowBuiltPages(TnqReport& report)
 {

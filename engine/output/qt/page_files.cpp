@@ -1,4 +1,4 @@
-#include "engine/output/page_files.h"
+#include "engine/output/qt/page_files.h"
 
 #include "engine/core/errors.h"
 #include "engine/core/string_table.h"

@@ -2,7 +2,7 @@
 
 #include "engine/model/report.h"
 #include "engine/output/page_layout.h"
-#include "engine/output/preview_form.h"
+#include "engine/output/qt/preview_form.h"
 #include "engine/prepared/emf_pages.h"
 #include "platform/qt/qt_canvas.h"
 

@@ -1,4 +1,4 @@
-#include "engine/output/print_form.h"
+#include "engine/output/qt/print_dialog.h"
 
 #include "engine/core/string_table.h"
 #include "engine/expr/messages.h"

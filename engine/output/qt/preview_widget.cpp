@@ -1,6 +1,6 @@
-#include "engine/output/preview_widget.h"
+#include "engine/output/qt/preview_widget.h"
 
-#include "engine/output/preview_form.h"
+#include "engine/output/qt/preview_form.h"
 
 #include <QEvent>
 #include <QScrollBar>

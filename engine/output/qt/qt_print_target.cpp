@@ -1,9 +1,9 @@
-#include "engine/output/qt_print_target.h"
+#include "engine/output/qt/qt_print_target.h"
 
 #include "engine/core/errors.h"
 #include "engine/core/string_table.h"
-#include "engine/output/page_files.h"
 #include "engine/output/print_job.h"
+#include "engine/output/qt/page_files.h"
 #include "platform/gbk_codec.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_pdf_printer.h"

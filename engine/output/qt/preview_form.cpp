@@ -1,9 +1,9 @@
-#include "engine/output/preview_form.h"
+#include "engine/output/qt/preview_form.h"
 
 #include "engine/core/engine_state.h"
 #include "engine/core/string_table.h"
 #include "engine/model/report.h"
-#include "engine/output/preview_icons.h"
+#include "engine/output/qt/preview_icons.h"
 #include "engine/output/window_placement.h"
 #include "engine/prepared/emf_pages.h"
 #include "engine/prepared/prepared_report.h"
