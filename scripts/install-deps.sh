@@ -3,8 +3,9 @@
 # Run as root; installs only what is missing, so a second run costs nothing.
 set -euo pipefail
 packages=(
-  # compilers and the build; clang and its runtime build the fuzz targets
-  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+  # compilers and the build; clang and its runtime build the fuzz targets; clang-format
+  # checks the formatting of a change (scripts/check-house.sh)
+  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev clang-format
   # the link lines: Qt (with its translations, shipped beside the module), the metafile
   # converters (libemf2svg and libwmf, whose link lines name expat and jpeg), SQLite and
   # libpq; GoogleTest and Google Benchmark

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, runs every test and then each fuzz target for a
-# bounded time. FUZZ_SECONDS (default 120 per target) bounds the fuzzing.
+# Installs what is needed, checks the house rules (scripts/check-house.sh: no Qt header in
+# the engine outside engine/output/qt, the last commit's C++ files formatted), builds, runs
+# every test and then each fuzz target for a bounded time. FUZZ_SECONDS (default 120 per
+# target) bounds the fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/check-house.sh
 scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
