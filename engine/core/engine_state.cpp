@@ -1,5 +1,7 @@
 #include "engine/core/engine_state.h"
 
+#include <algorithm>
+
 namespace nq {
 namespace {
 
@@ -11,8 +13,21 @@ EngineState& instance()
 
 } // namespace
 
-EngineState& engineState() { return instance(); }
+EngineState& engineState()
+{
+    return instance();
+}
 
-void resetEngineState() { instance() = EngineState{}; }
+void resetEngineState()
+{
+    instance() = EngineState{};
+}
+
+void reportDrawingError(std::string message)
+{
+    std::vector<std::string>& errors = instance().DrawingErrors;
+    if (errors.size() < 100 && std::find(errors.begin(), errors.end(), message) == errors.end())
+        errors.push_back(std::move(message));
+}
 
 } // namespace nq

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace nq {
 
@@ -27,10 +28,10 @@ struct EngineState {
     int PageNo = 0;
     int TotalPages = 0;
     int CurY = 0;
-    int CurBottomY = 0;  // lowest position bands may reach on the active page
-    int ColPos = 1;      // cross-tab column number (COLUMN#)
-    int CurPos = 1;      // running record number (CURRENT#)
-    double RunDate = 0;  // DATE and TIME: taken once when a run starts
+    int CurBottomY = 0; // lowest position bands may reach on the active page
+    int ColPos = 1;     // cross-tab column number (COLUMN#)
+    int CurPos = 1;     // running record number (CURRENT#)
+    double RunDate = 0; // DATE and TIME: taken once when a run starts
     double RunTime = 0;
     bool FinalPass = false; // the outer report is in its final pass (FINALPASS)
 
@@ -51,10 +52,18 @@ struct EngineState {
     bool MissingClasses = false;
     std::string MissingClassesText;
 
+    // What drawing could not show, each message naming its object (a picture whose
+    // data was refused): drawing goes on without it, and whoever drew tells the user.
+    std::vector<std::string> DrawingErrors;
+
     bool printing() const { return DocumentMode == DocumentModeKind::Printing; }
 };
 
 EngineState& engineState();
 void resetEngineState();
+
+// Adds a message to DrawingErrors once: a page drawn again (the preview repaints) adds
+// nothing new, and the list stops growing at a hundred messages.
+void reportDrawingError(std::string message);
 
 } // namespace nq

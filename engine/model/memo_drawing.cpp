@@ -88,7 +88,7 @@ void TnqMemoView::Draw(platform::Canvas& canvas)
 void TnqMemoView::drawUnderlines()
 {
     platform::Canvas& canvas = *Canvas;
-    canvas.setPen({platform::Color(FrameColor), rounded(FrameWidth), platform::PenStyle::Solid});
+    canvas.setPen({platform::Color(FrameColor), drawnFrameWidth(), platform::PenStyle::Solid});
     const platform::Font font = drawingFont();
     canvas.setFont(font);
     const int step = rounded(LineSpacing * DrawScaleY) - font.height;

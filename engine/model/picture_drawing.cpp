@@ -7,6 +7,7 @@
 #include "engine/model/picture_view.h"
 #include "platform/canvas.h"
 #include "platform/image_size.h"
+#include "platform/picture_check.h"
 
 #include <cmath>
 
@@ -77,8 +78,14 @@ void TnqPictureView::Draw(platform::Canvas& canvas)
     if (!Picture.empty() && !Picture.Data.empty()) {
         const std::optional<platform::Size> size = platform::encodedImageSize(Picture.Data);
         const platform::Rect target = pictureTarget(size);
-        if (!size || !canvas.drawBitmap(target, Picture.Data))
+        // Damaged or hostile data never reaches a decoder: a converter may loop on it
+        // or allocate what it claims.
+        if (const std::optional<std::string> refusal = platform::pictureRefusal(Picture.Data)) {
             drawPlaceholder(canvas, target);
+            reportDrawingError("Picture " + Name + " is not drawn: " + *refusal);
+        } else if (!size || !canvas.drawBitmap(target, Picture.Data)) {
+            drawPlaceholder(canvas, target);
+        }
     } else if (!engineState().printing()) {
         platform::Font font;
         font.name = "Arial";

@@ -117,6 +117,11 @@ protected:
     // One frame line in the frame's style: dotted styles as thin lines side by side,
     // the double style as three lines.
     void drawFrameLine(int x1, int y1, int x2, int y2);
+    // The frame's width in device pixels as it is drawn on Canvas: FrameWidth rounded,
+    // held to twice the canvas's width plus height (at least 4096). A line that wide
+    // already covers the whole device, so only a damaged width is changed, and drawing
+    // it costs no more than a page.
+    int32_t drawnFrameWidth() const;
     // While a report is built: baBottom and baTop place the object in the band being
     // printed, baWidth on a cross band takes the band's width.
     void applyBuildBandAlign();

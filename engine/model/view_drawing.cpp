@@ -8,6 +8,7 @@
 #include "engine/model/view.h"
 #include "platform/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace nq {
@@ -75,7 +76,10 @@ void TnqView::ScaleForDrawing()
     Width = rounded(Width * sx);
     Height = rounded(Height * sy);
 
-    const double fw = SavedGeometry.FrameWidth;
+    // Widths beyond any page (only damaged templates hold them) are held where the
+    // arithmetic below stays exact; what shows of such a frame is the same.
+    constexpr double kWidest = 1 << 24;
+    const double fw = std::clamp(double(SavedGeometry.FrameWidth), -kWidest, kWidest);
     const int32_t hx = rounded(fw * sx / 2);
     const int32_t hy = rounded(fw * sy / 2);
     const int32_t ix = rounded((fw * sx - 1) / 2);
@@ -156,7 +160,7 @@ void TnqView::DrawFrame()
         c.line({r - 3, b}, {r, b});
         c.line({r, b}, {r, b - 4});
     }
-    c.setPen({platform::Color(FrameColor), rounded(FrameWidth),
+    c.setPen({platform::Color(FrameColor), drawnFrameWidth(),
               FrameStyle == psDouble ? platform::PenStyle::Solid : penStyleOf(FrameStyle)});
     const int32_t right = rounded(scaledRight());
     const int32_t bottom = rounded(scaledBottom());
@@ -176,6 +180,15 @@ void TnqView::DrawFrame()
     }
 }
 
+int32_t TnqView::drawnFrameWidth() const
+{
+    const platform::DeviceCaps caps = Canvas->deviceCaps();
+    const double widest =
+        std::max(4096.0, 2.0 * (std::max(caps.width, 0) + double(std::max(caps.height, 0))) + 2);
+    const double width = std::nearbyint(double(FrameWidth));
+    return int32_t(std::clamp(std::isnan(width) ? 0.0 : width, 0.0, widest));
+}
+
 void TnqView::drawFrameLine(int x1, int y1, int x2, int y2)
 {
     platform::Canvas& c = *Canvas;
@@ -188,7 +201,14 @@ void TnqView::drawFrameLine(int x1, int y1, int x2, int y2)
         platform::Pen thin = pen;
         thin.width = 1;
         c.setPen(thin);
-        for (int i = 0; i < w; ++i) {
+        // Only the thin lines that can show: the i-th lies at x1 (or y1) + i - w div 2.
+        const platform::Rect visible = c.clipRegion().bounds();
+        const int64_t at = vertical ? x1 : y1;
+        const int64_t from = (vertical ? visible.left : visible.top) - 1;
+        const int64_t to = (vertical ? visible.right : visible.bottom) + 1;
+        const int first = int(std::clamp<int64_t>(from - at + w / 2, 0, w));
+        const int last = int(std::clamp<int64_t>(to - at + w / 2 + 1, 0, w));
+        for (int i = first; i < last; ++i) {
             const int shift = i - w / 2;
             if (vertical)
                 c.line({x1 + shift, y1}, {x2 + shift, y2});
@@ -202,7 +222,7 @@ void TnqView::drawFrameLine(int x1, int y1, int x2, int y2)
         c.line({x1, y1}, {x2, y2});
         return;
     }
-    const int d = rounded(FrameWidth);
+    const int d = drawnFrameWidth();
     const int dx = vertical ? d : 0;
     const int dy = vertical ? 0 : d;
     platform::Pen pen = c.pen();

@@ -1,6 +1,7 @@
 #include "entry/module/report_output.h"
 
 #include "engine/build/prepared_pages_sink.h"
+#include "engine/core/engine_state.h"
 #include "engine/core/errors.h"
 #include "engine/model/report.h"
 #include "engine/output/print_job.h"
@@ -27,8 +28,12 @@ bool endsWithNqp(std::string path)
 void writePdf(nq::TnqReport& report, const std::string& path)
 {
     nq::PdfFileOutput pdf(path);
+    nq::engineState().DrawingErrors.clear();
     if (!nq::PrintPrepared(report, nq::preparedPages(report), pdf, {}, nullptr))
         throw nq::Error("The print into " + platform::utf8ToGbk(path) + " was stopped");
+    // An object that could not be drawn (a damaged picture) fails the file.
+    if (!nq::engineState().DrawingErrors.empty())
+        throw nq::Error(nq::engineState().DrawingErrors.front());
     pdf.Commit();
 }
 

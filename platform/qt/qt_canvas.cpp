@@ -1,6 +1,8 @@
 #include "platform/qt/qt_canvas.h"
 
 #include "engine/core/errors.h"
+#include "platform/image_size.h"
+#include "platform/picture_check.h"
 #include "platform/qt/qt_metafile.h"
 #include "platform/qt/qt_text.h"
 
@@ -77,15 +79,38 @@ QList<qreal> dashPattern(PenStyle style, int dpi)
     return pattern;
 }
 
+// The decoder for an image, by its signature; nothing for bytes of another kind.
+const char* imageFormat(std::string_view bytes)
+{
+    if (bytes.starts_with("BM"))
+        return "BMP";
+    if (bytes.starts_with(std::string_view("\x89PNG\r\n\x1A\n", 8)))
+        return "PNG";
+    if (bytes.starts_with("\xFF\xD8"))
+        return "JPEG";
+    if (bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a"))
+        return "GIF";
+    if (bytes.size() >= 4 && bytes[0] == 0 && bytes[1] == 0 && (bytes[2] == 1 || bytes[2] == 2) &&
+        bytes[3] == 0)
+        return "ICO";
+    return nullptr;
+}
+
 bool isDashed(const Pen& pen)
 {
     return pen.style != PenStyle::Solid && pen.width <= 1;
 }
 
-QPen toQPen(const Pen& pen, Color color, int dpi)
+// A pen as the device draws it. Its width is held to twice the device's width plus
+// height (at least 4096): a line that wide covers the whole device already, and a wider
+// one (from a damaged width) would only cost time and memory in the stroker.
+QPen toQPen(const Pen& pen, Color color, const QPaintDevice& device)
 {
+    const int dpi = device.logicalDpiX();
+    const int widest = int(std::min<int64_t>(
+        INT32_MAX, std::max<int64_t>(4096, 2 * (int64_t(device.width()) + device.height()) + 2)));
     QPen q(toQColor(color));
-    q.setWidth(std::max(1, pen.width));
+    q.setWidth(std::clamp(pen.width, 1, widest));
     q.setJoinStyle(Qt::MiterJoin);
     if (isDashed(pen)) {
         q.setCapStyle(Qt::FlatCap);
@@ -550,15 +575,14 @@ void QtCanvas::textOut(int x, int y, std::string_view text, const std::optional<
 void QtCanvas::line(Point from, Point to)
 {
     QPainter& p = *d->painter;
-    const int dpi = d->painter->device()->logicalDpiX();
     if (isDashed(pen()) && backgroundMode() == BackgroundMode::Opaque && brush() != clNone) {
         Pen gaps{brush(), 1, PenStyle::Solid};
-        p.setPen(toQPen(gaps, brush(), dpi));
+        p.setPen(toQPen(gaps, brush(), *p.device()));
         p.drawLine(from.x, from.y, to.x, to.y);
     }
     if (pen().color == clNone)
         return;
-    p.setPen(toQPen(pen(), pen().color, dpi));
+    p.setPen(toQPen(pen(), pen().color, *p.device()));
     p.drawLine(from.x, from.y, to.x, to.y);
 }
 
@@ -570,7 +594,7 @@ void QtCanvas::rectangle(const Rect& r)
     if (pen().color == clNone)
         return;
     QPainter& p = *d->painter;
-    p.setPen(toQPen(pen(), pen().color, d->painter->device()->logicalDpiX()));
+    p.setPen(toQPen(pen(), pen().color, *p.device()));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(r.left, r.top, r.width() - 1, r.height() - 1));
 }
@@ -584,12 +608,16 @@ void QtCanvas::fillRect(const Rect& r)
 
 bool QtCanvas::drawBitmap(const Rect& target, std::string_view encodedImage)
 {
-    if (encodedImage.size() > size_t(std::numeric_limits<int>::max()))
+    if (pictureRefusal(encodedImage))
         return false;
-    if (playMetafile(*d->painter, toQRect(target), encodedImage))
-        return true;
+    if (isEnhancedMetafile(encodedImage) || isWindowsMetafile(encodedImage))
+        return playMetafile(*d->painter, toQRect(target), encodedImage);
+    // Named by its own header, so no other decoder guesses at the bytes.
+    const char* format = imageFormat(encodedImage);
+    if (!format)
+        return false;
     QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(encodedImage.data()),
-                                      int(encodedImage.size()));
+                                      int(encodedImage.size()), format);
     if (picture.isNull())
         return false;
     if (!target.isEmpty())

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_metafile.h"
 
 #include "platform/image_size.h"
+#include "platform/picture_check.h"
 
 #include <QByteArray>
 #include <QPainter>
@@ -101,6 +102,9 @@ std::optional<QByteArray> windowsMetafileToSvg(std::string_view metafile)
 
 bool playMetafile(QPainter& painter, const QRect& target, std::string_view metafile)
 {
+    // The converters trust every record and size they read.
+    if (pictureRefusal(metafile))
+        return false;
     std::optional<QByteArray> svg;
     if (isEnhancedMetafile(metafile))
         svg = enhancedMetafileToSvg(metafile);

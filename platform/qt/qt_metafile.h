@@ -10,8 +10,8 @@ class QRect;
 namespace platform {
 
 // Plays an enhanced metafile or a plain Windows metafile (with or without the placeable
-// header) stretched into the target. False for bytes that are no metafile or that the
-// converter rejects.
+// header) stretched into the target. False for bytes that are no metafile, that fail the
+// checks of pictureRefusal or that the converter rejects.
 bool playMetafile(QPainter& painter, const QRect& target, std::string_view metafile);
 
 } // namespace platform

@@ -194,6 +194,32 @@ TEST_F(FrameDrawing, ThinDashedFrameStillDrawsOneLine)
     EXPECT_EQ(lines[0].second.style, PenStyle::Dash);
 }
 
+// A damaged width of two million on a 100 x 20 box once drew two million thin lines a
+// side: only the lines on the 1000 x 1000 canvas are drawn, and no pen is wider than
+// one that covers it (4096 at least).
+TEST_F(FrameDrawing, WidthBeyondThePageCostsNoMoreThanThePage)
+{
+    printing();
+    for (uint16_t style : {psDash, psDot, psSolid, psDouble}) {
+        canvas = std::make_unique<platform::RecordingCanvas>(reference, platform::Size{1000, 1000});
+        TnqMemoView memo;
+        frame(memo, nqftLeft | nqftTop | nqftRight | nqftBottom, 2'000'000, style);
+        memo.Height = 20;
+        memo.Draw(*canvas);
+        const auto lines = linesWithPens();
+        if (style == psDash || style == psDot) {
+            // Each side: the lines at -1 to 1001 across it.
+            EXPECT_EQ(lines.size(), 4u * 1003) << style;
+            for (const auto& [line, pen] : lines)
+                EXPECT_EQ(pen.width, 1);
+        } else {
+            EXPECT_EQ(lines.size(), style == psDouble ? 12u : 4u) << style;
+            for (const auto& [line, pen] : lines)
+                EXPECT_EQ(pen.width, 4096) << style;
+        }
+    }
+}
+
 TEST_F(FrameDrawing, DiagonalsRunFromTheTopLeftCorner)
 {
     printing();

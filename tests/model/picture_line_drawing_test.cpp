@@ -15,7 +15,7 @@ using LineDrawing = DrawingTest;
 
 namespace {
 
-// The header of a bitmap file of that size; enough for fitting, nothing is decoded.
+// The headers of a bitmap file of that size; enough for fitting, nothing is decoded.
 std::string bitmapHeader(int width, int height)
 {
     ByteWriter w;
@@ -28,6 +28,40 @@ std::string bitmapHeader(int width, int height)
     w.writeI32(height);
     w.writeU16(1);
     w.writeU16(24);
+    for (int i = 0; i < 6; ++i) // no compression, sizes, resolutions, colours
+        w.writeU32(0);
+    return w.take();
+}
+
+// The smallest Windows metafile that sent its converter round for ever: a placeable
+// header, one META_STRETCHDIB whose bitmap header says its size is 0, META_EOF.
+std::string stretchDibOfHeaderSizeZero()
+{
+    ByteWriter w;
+    w.writeU32(0x9AC6CDD7); // placeable: key, handle, bounds 10 x 10, 96 per inch
+    for (uint16_t v : {0, 0, 0, 10, 10, 96})
+        w.writeU16(v);
+    w.writeU32(0);
+    w.writeU16(0x9AC6 ^ 0xCDD7 ^ 10 ^ 10 ^ 96); // checksum of the ten words before it
+    for (uint16_t v : {1, 9, 0x0300})           // type, header words, version
+        w.writeU16(v);
+    w.writeU32(54); // the whole file in words
+    w.writeU16(0);  // no objects
+    w.writeU32(42); // the largest record in words
+    w.writeU16(0);
+    w.writeU32(42); // META_STRETCHDIB: raster operation, colour use, source and target
+    w.writeU16(0x0F43);
+    w.writeU32(0x00CC0020);
+    for (uint16_t v : {0, 4, 4, 0, 0, 10, 10, 0, 0})
+        w.writeU16(v);
+    w.writeU32(0); // the bitmap header's size
+    for (int32_t v : {4, 4})
+        w.writeI32(v);
+    w.writeU16(1);
+    w.writeU16(24);
+    w.writeBytes(std::string(40, '\0'));
+    w.writeU32(3); // META_EOF
+    w.writeU16(0);
     return w.take();
 }
 
@@ -135,6 +169,26 @@ TEST_F(PictureDrawing, UnreadableGraphicDrawsACrossedFrame)
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].rect, (platform::Rect{0, 0, 301, 301}));
     EXPECT_EQ(recorded<Line>().size(), 2u);
+}
+
+TEST_F(PictureDrawing, RefusedPictureIsACrossedFrameAndAnErrorNamingIt)
+{
+    printing();
+    const std::string metafile = stretchDibOfHeaderSizeZero();
+    ASSERT_EQ(metafile.size(), 130u);
+    TnqPictureView view;
+    view.Name = "Logo";
+    setPicture(view, flPictStretched, metafile);
+    view.Picture.Kind = GraphicKind::Metafile;
+    view.Draw(*canvas);
+    view.Draw(*canvas); // drawn again, as a preview repaints: told once
+    EXPECT_TRUE(recorded<Bitmap>().empty());
+    EXPECT_EQ(recorded<platform::recorded::Rectangle>().size(), 2u);
+    EXPECT_EQ(recorded<Line>().size(), 4u);
+    const std::vector<std::string>& errors = engineState().DrawingErrors;
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Picture Logo is not drawn: the bitmap of record 1 of the Windows "
+                         "metafile has a bitmap header of size 0");
 }
 
 TEST_F(PictureDrawing, BlobTypeChoosesTheGraphicKindAndNullEmptiesThePicture)

@@ -1,3 +1,4 @@
+#include "platform/picture_check.h"
 #include "platform/qt/qt_canvas.h"
 #include "tests/platform/gui_application.h"
 
@@ -6,6 +7,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 using namespace platform;
@@ -33,24 +35,9 @@ void wmfRecord(std::string& s, uint16_t function, std::initializer_list<uint16_t
         u16(s, p);
 }
 
-// An enhanced metafile 100 x 50 pixels (at 96 dpi) holding one red rectangle from
-// (10, 10) to (90, 40), drawn with a solid red brush and the default black pen.
-std::string redRectangleMetafile()
+// An enhanced metafile 100 x 50 pixels (at 96 dpi): its header, the records, EMR_EOF.
+std::string enhancedMetafile(std::string records)
 {
-    std::string records;
-    u32(records, 39); // EMR_CREATEBRUSHINDIRECT: handle 1, solid, red
-    u32(records, 24);
-    u32(records, 1);
-    u32(records, 0);
-    u32(records, 0x0000FF);
-    u32(records, 0);
-    u32(records, 37); // EMR_SELECTOBJECT 1
-    u32(records, 12);
-    u32(records, 1);
-    u32(records, 43); // EMR_RECTANGLE
-    u32(records, 24);
-    for (uint32_t v : {10u, 10u, 90u, 40u})
-        u32(records, v);
     u32(records, 14); // EMR_EOF
     u32(records, 20);
     u32(records, 0);
@@ -75,6 +62,27 @@ std::string redRectangleMetafile()
     for (uint32_t v : {1024u, 768u, 270u, 203u})
         u32(header, v);
     return header + records;
+}
+
+// An enhanced metafile 100 x 50 pixels (at 96 dpi) holding one red rectangle from
+// (10, 10) to (90, 40), drawn with a solid red brush and the default black pen.
+std::string redRectangleMetafile()
+{
+    std::string records;
+    u32(records, 39); // EMR_CREATEBRUSHINDIRECT: handle 1, solid, red
+    u32(records, 24);
+    u32(records, 1);
+    u32(records, 0);
+    u32(records, 0x0000FF);
+    u32(records, 0);
+    u32(records, 37); // EMR_SELECTOBJECT 1
+    u32(records, 12);
+    u32(records, 1);
+    u32(records, 43); // EMR_RECTANGLE
+    u32(records, 24);
+    for (uint32_t v : {10u, 10u, 90u, 40u})
+        u32(records, v);
+    return enhancedMetafile(records);
 }
 
 // The same picture as a placeable Windows metafile: 100 x 50 logical units at 96 per
@@ -190,6 +198,132 @@ TEST_P(QtMetafileKindTest, DamagedMetafileIsRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Metafiles, QtMetafileKindTest, ::testing::ValuesIn(kMetafiles), caseName);
+
+namespace {
+
+// A bitmap info header (40 bytes, or the given size in its first field) and the pixels
+// of a 24-bit bitmap of that size, all white.
+std::string dib(uint32_t headerSize, int32_t width, int32_t height)
+{
+    std::string s;
+    u32(s, headerSize);
+    u32(s, uint32_t(width));
+    u32(s, uint32_t(height));
+    u16(s, 1);
+    u16(s, 24);
+    s.append(24, '\0'); // no compression, sizes, resolutions, colours
+    if (width > 0 && width < 100 && height > 0 && height < 100)
+        s.append(size_t((width * 3 + 3) / 4 * 4 * height), '\xFF');
+    return s;
+}
+
+// A placeable Windows metafile of one META_STRETCHDIB carrying that bitmap, then
+// META_EOF; `recordWords` other than 0 overrides the record's size.
+std::string stretchDibWindowsMetafile(const std::string& bitmap, uint32_t recordWords = 0)
+{
+    std::string records;
+    u32(records, recordWords ? recordWords : uint32_t(14 + bitmap.size() / 2));
+    u16(records, 0x0F43);
+    u32(records, 0x00CC0020);                         // SRCCOPY
+    for (uint16_t v : {0, 4, 4, 0, 0, 50, 100, 0, 0}) // colour use, source, target
+        u16(records, v);
+    records += bitmap;
+    const uint32_t largest = uint32_t(records.size() / 2);
+    wmfRecord(records, 0x0000, {});
+    std::string header;
+    u16(header, 1); // memory metafile
+    u16(header, 9); // header size in words
+    u16(header, 0x0300);
+    u32(header, uint32_t((18 + records.size()) / 2));
+    u16(header, 0); // no objects
+    u32(header, largest);
+    u16(header, 0);
+    return redRectangleWindowsMetafile().substr(0, 22) + header + records;
+}
+
+// An enhanced metafile of one EMR_STRETCHDIBITS whose bitmap header and pixels lie at
+// the given offsets of the record (the header 40 bytes, the pixels 48).
+std::string stretchDibitsMetafile(const std::string& bitmap, uint32_t bitsOffset = 120)
+{
+    std::string record;
+    u32(record, 81);
+    u32(record, uint32_t(80 + bitmap.size()));
+    for (uint32_t v : {0u, 0u, 99u, 49u})
+        u32(record, v);
+    for (uint32_t v : {0u, 0u, 0u, 0u, 4u, 4u}) // target, source origin and size
+        u32(record, v);
+    u32(record, 80); // the bitmap header: offset, size
+    u32(record, 40);
+    u32(record, bitsOffset); // the pixels: offset, size
+    u32(record, uint32_t(bitmap.size() - 40));
+    u32(record, 0);          // colours from the table
+    u32(record, 0x00CC0020); // SRCCOPY
+    u32(record, 100);
+    u32(record, 50);
+    return enhancedMetafile(record + bitmap);
+}
+
+std::string imageBytes(const char* format)
+{
+    QImage source(8, 8, QImage::Format_RGB32);
+    source.fill(qRgb(0, 0, 255));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    source.save(&buffer, format);
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+} // namespace
+
+// Pictures whose records or headers would send a converter round for ever or make a
+// decoder allocate what they claim are refused before either sees them; the sound ones
+// next to them are drawn.
+TEST_F(QtMetafileTest, PicturesAreCheckedBeforeTheyAreDecoded)
+{
+    std::string hugePng = imageBytes("PNG");
+    hugePng[16] = hugePng[20] = char(0x7F); // IHDR: width and height above 2 000 million
+    std::string hugeBmp = imageBytes("BMP");
+    hugeBmp[21] = hugeBmp[25] = char(0x10); // 268 million pixels each way
+    std::string noEnd = stretchDibWindowsMetafile(dib(40, 4, 4));
+    noEnd.resize(noEnd.size() - 6);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* refusal; // nullptr: drawn
+    } cases[] = {
+        {"130-byte metafile", stretchDibWindowsMetafile(dib(0, 4, 4).substr(0, 56)),
+         "the bitmap of record 1 of the Windows metafile has a bitmap header of size 0"},
+        {"sound STRETCHDIB", stretchDibWindowsMetafile(dib(40, 4, 4)), nullptr},
+        {"huge STRETCHDIB", stretchDibWindowsMetafile(dib(40, 100000, 100000)),
+         "the bitmap of record 1 of the Windows metafile claims 100000 x 100000 pixels"},
+        {"record of two words", stretchDibWindowsMetafile(dib(40, 4, 4), 2),
+         "record 1 of the Windows metafile has a size of 2 words"},
+        {"record past the end", stretchDibWindowsMetafile(dib(40, 4, 4), 1000),
+         "record 1 of the Windows metafile runs past the end of the file"},
+        {"no META_EOF", noEnd, "the Windows metafile ends without its last record"},
+        {"sound STRETCHDIBITS", stretchDibitsMetafile(dib(40, 4, 4)), nullptr},
+        {"STRETCHDIBITS header of size 0", stretchDibitsMetafile(dib(0, 4, 4)),
+         "the bitmap of record 2 of the enhanced metafile has a bitmap header of size 0"},
+        {"STRETCHDIBITS pixels outside", stretchDibitsMetafile(dib(40, 4, 4), 4000),
+         "the bitmap of record 2 of the enhanced metafile lies outside it"},
+        {"PNG", imageBytes("PNG"), nullptr},
+        {"BMP", imageBytes("BMP"), nullptr},
+        {"JPEG", imageBytes("JPEG"), nullptr},
+        {"ICO", imageBytes("ICO"), nullptr},
+        {"huge PNG", hugePng, "the PNG image claims 2130706440 x 2130706440 pixels"},
+        {"huge BMP", hugeBmp, "the bitmap claims 268435464 x 268435464 pixels"},
+    };
+    auto canvas = QtCanvas::createOffscreen({50, 50});
+    for (const auto& c : cases) {
+        const std::optional<std::string> refusal = pictureRefusal(c.bytes);
+        if (c.refusal)
+            EXPECT_EQ(refusal.value_or("(drawn)"), c.refusal) << c.name;
+        else
+            EXPECT_EQ(refusal, std::nullopt) << c.name;
+        EXPECT_EQ(canvas->drawBitmap({0, 0, 50, 50}, c.bytes), c.refusal == nullptr) << c.name;
+    }
+}
 
 TEST_F(QtMetafileTest, IconsDecodeAsBitmaps)
 {

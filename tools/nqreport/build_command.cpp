@@ -6,6 +6,7 @@
 #include "engine/build/prepared_pages_sink.h"
 #include "engine/build/report_db_dataset.h"
 #include "engine/core/binary_stream.h"
+#include "engine/core/engine_state.h"
 #include "engine/core/errors.h"
 #include "engine/expr/expr_engine.h"
 #include "engine/model/report.h"
@@ -226,14 +227,18 @@ BuildResult buildReport(const BuildOptions& options, nq::TnqBuildProgress* progr
     std::vector<std::unique_ptr<nq::PageOutput>> outputs;
     if (!options.pdfFile.empty())
         outputs.push_back(std::make_unique<nq::PdfFileOutput>(options.pdfFile));
-    if (!options.pngDirectory.empty())
+    nq::PngFolderOutput* images = nullptr;
+    if (!options.pngDirectory.empty()) {
         outputs.push_back(
             std::make_unique<nq::PngFolderOutput>(options.pngDirectory, options.zoom));
+        images = static_cast<nq::PngFolderOutput*>(outputs.back().get());
+    }
     std::unique_ptr<platform::StagedFile> prepared;
     if (!options.preparedFile.empty()) {
         prepared = std::make_unique<platform::StagedFile>(options.preparedFile);
         nq::WritePrepared(*report, *prepared);
     }
+    nq::engineState().DrawingErrors.clear();
     // Ctrl-C between two pages stops the job like Cancel.
     report->OnProgress = [&](int) {
         if (interruptRequested())
@@ -247,6 +252,15 @@ BuildResult buildReport(const BuildOptions& options, nq::TnqBuildProgress* progr
     }
     if (interruptRequested()) {
         result.interrupted = true;
+        return result;
+    }
+    if (images) // pages too large for an image at the zoom asked
+        result.warnings.insert(result.warnings.end(), images->Warnings().begin(),
+                               images->Warnings().end());
+    // An object that could not be drawn (a damaged picture) fails the outputs it is in.
+    const std::vector<std::string>& drawing = nq::engineState().DrawingErrors;
+    if (!drawing.empty()) {
+        result.messages.insert(result.messages.end(), drawing.begin(), drawing.end());
         return result;
     }
     if (prepared)

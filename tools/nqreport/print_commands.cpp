@@ -1,5 +1,6 @@
 #include "tools/nqreport/print_commands.h"
 
+#include "engine/core/engine_state.h"
 #include "engine/core/errors.h"
 #include "engine/model/report.h"
 #include "engine/output/page_range.h"
@@ -191,7 +192,7 @@ int runPrint(const Arguments& args)
         throw nq::Error("printing into a PDF file needs --pdf OUT.pdf");
 
     TerminalProgress progress;
-
+    nq::engineState().DrawingErrors.clear();
     const bool completed = nq::PrintOnCurrentPrinter(report, nq::preparedPages(report), system,
                                                      options.request, &progress);
     if (!completed && interruptRequested()) {
@@ -202,7 +203,10 @@ int runPrint(const Arguments& args)
         printError("the print was stopped");
         return 1;
     }
-    return 0;
+    // Objects that could not be drawn (a damaged picture) are printed as crossed frames.
+    for (const std::string& message : nq::engineState().DrawingErrors)
+        printError(message);
+    return nq::engineState().DrawingErrors.empty() ? 0 : 1;
 }
 
 void listPrinters(std::ostream& out)

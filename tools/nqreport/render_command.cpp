@@ -7,6 +7,7 @@
 #include "engine/model/pages.h"
 #include "engine/model/report.h"
 #include "platform/measuring_canvas.h"
+#include "platform/page_image.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_page_files.h"
 #include "platform/staged_file.h"
@@ -122,13 +123,24 @@ int runTemplateRender(const Arguments& args)
     state.ActivePage = &page;
 
     const platform::Size sheet = sheetSize(page);
-    const platform::Size pixels{int(std::ceil(sheet.cx * options->zoom)),
-                                int(std::ceil(sheet.cy * options->zoom))};
-    auto canvas = platform::QtCanvas::createOffscreen(pixels);
-    canvas->painter().scale(options->zoom, options->zoom);
+    const platform::PageImageSize size = platform::pageImageSize(
+        sheet.cx, sheet.cy, options->zoom, "page " + std::to_string(options->page));
+    if (!size.warning.empty())
+        std::cerr << "nqreport: warning: " << size.warning << '\n';
+    auto canvas = platform::QtCanvas::createOffscreen(size.pixels);
+    canvas->painter().scale(size.scale, size.scale);
+    state.DrawingErrors.clear();
     drawDesignPage(page, *canvas, sheet);
     state.ActivePage = nullptr;
     state.ActiveReport = nullptr;
+
+    // An object that could not be drawn (a damaged picture) fails the image.
+    if (!state.DrawingErrors.empty()) {
+        std::string message = state.DrawingErrors.front();
+        for (size_t i = 1; i < state.DrawingErrors.size(); ++i)
+            message += "\n" + state.DrawingErrors[i];
+        throw nq::Error(message);
+    }
 
     QImage image = *canvas->image();
     canvas.reset();

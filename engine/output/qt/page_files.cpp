@@ -5,6 +5,7 @@
 #include "engine/prepared/prepared_page.h"
 #include "engine/printer/printer_metrics.h"
 #include "platform/gbk_codec.h"
+#include "platform/page_image.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_page_files.h"
 #include "platform/staged_file.h"
@@ -115,9 +116,16 @@ void PngFolderOutput::BeginPage(const TnqPreparedPage& page, TnqPrinterMetrics& 
     int width = 0;
     int height = 0;
     PaperOfPage(page, width, height);
-    sheet = FullSheetMetrics(width, height, dpi_);
-    canvas_ =
-        platform::QtCanvas::createOffscreen({sheet.SheetWidthDev, sheet.SheetHeightDev}, dpi_);
+    int dpi = dpi_;
+    const platform::PageImageSize image = platform::pageImageSize(
+        width / 254.0 * kReportUnitsPerInch, height / 254.0 * kReportUnitsPerInch,
+        dpi_ / kReportUnitsPerInch, "page " + std::to_string(files_.size() + 1));
+    if (!image.warning.empty()) {
+        dpi = std::max(1, int(std::floor(image.scale * kReportUnitsPerInch)));
+        warnings_.push_back(image.warning);
+    }
+    sheet = FullSheetMetrics(width, height, dpi);
+    canvas_ = platform::QtCanvas::createOffscreen({sheet.SheetWidthDev, sheet.SheetHeightDev}, dpi);
 }
 
 platform::Canvas& PngFolderOutput::PageCanvas()

@@ -60,12 +60,16 @@ public:
     void Abort() override;
 
     int Dpi() const { return dpi_; }
+    // A page too large for one image at the zoom is drawn smaller; each such page is
+    // named here (UTF-8).
+    const std::vector<std::string>& Warnings() const { return warnings_; }
 
 private:
     std::string folder_;
     int dpi_;
     std::unique_ptr<platform::QtCanvas> canvas_;
     std::vector<std::unique_ptr<platform::StagedFile>> files_;
+    std::vector<std::string> warnings_;
     bool finished_ = false;
 };
 
