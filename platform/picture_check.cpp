@@ -160,6 +160,11 @@ Refusal windowsMetafileRefusal(const Bytes& b)
     const uint32_t type = b.u16(start);
     if ((type != 1 && type != 2) || b.u16(start + 2) != 9)
         return std::string("the Windows metafile's header is damaged");
+    // The converter sizes its record buffer by the largest record the header names.
+    const uint64_t largest = b.u32(start + 12);
+    if (largest > b.size() / 2)
+        return "the Windows metafile's header names a record of " + std::to_string(largest) +
+               " words";
     size_t at = start + 18;
     for (int index = 1;; ++index) {
         const std::string where = "record " + std::to_string(index) + " of the Windows metafile";
@@ -171,6 +176,8 @@ Refusal windowsMetafileRefusal(const Bytes& b)
             return where + " has a size of " + std::to_string(words) + " words";
         if (!b.has(at, words * 2))
             return where + " runs past the end of the file";
+        if (words > largest)
+            return where + " is larger than the header says a record is";
         if (function == 0) // META_EOF
             return std::nullopt;
         const uint64_t length = words * 2;
