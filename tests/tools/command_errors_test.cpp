@@ -229,3 +229,27 @@ TEST_F(CommandErrors, AJsonTemplateAfterAByteOrderMarkBuilds)
     fs::remove(marked);
     fs::remove(nqp);
 }
+
+// One page with what a hostile template holds: the 130-byte Windows metafile whose
+// bitmap header has size 0 (its converter looped for ever) and a dashed frame two
+// million units wide. The build ends with the picture named and writes nothing.
+TEST_F(CommandErrors, AHostilePictureAndFrameEndWithAMessageNamingThePicture)
+{
+    const fs::path hostile = dir / "hostile.json";
+    std::ofstream(hostile) << R"({"format": "nqreport-template", "version": 24, "pages": [{
+        "paper": [9, 2100, 2970], "margins": [36, 36, 36, 36], "objects": [
+        {"type": "band", "name": "Title", "rect": [0, 40, 722, 200], "frameTyp": 0},
+        {"type": "text", "name": "Boxed", "rect": [40, 50, 100, 20], "memo": ["x"],
+         "frameTyp": 15, "frameWidth": 2000000, "frameStyle": 1},
+        {"type": "picture", "name": "Logo", "rect": [40, 80, 100, 100], "graphic": 2,
+         "data": "183GmgAAAAAAAAoACgBgAAAAAABxVwEACQAAAzYAAAAAACoAAAAAACoAAABDDyAAzAAAAAQABAAAAAAACgAKAAAAAAAAAAAABAAAAAQAAAABABgAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAMAAAAAAA=="}
+        ]}]})";
+    const Ended run = nqreport(
+        {"build", hostile.string(), "--pdf", at("hostile.pdf"), "--png", at("hostile-images")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "nqreport: Picture Logo is not drawn: the bitmap of record 1 of the "
+                          "Windows metafile has a bitmap header of size 0\n");
+    EXPECT_FALSE(fs::exists(dir / "hostile.pdf"));
+    EXPECT_FALSE(fs::exists(dir / "hostile-images" / "page-001.png"));
+    fs::remove(hostile);
+}
