@@ -158,7 +158,7 @@ void TnqPageRun::NewColumn(TnqRunBand* breaking)
     if (CurColumn < Page.Columns - 1) {
         ShowBand(columnFooter());
         ++CurColumn;
-        XAdjust += ColumnWidth + Page.ColumnGap;
+        XAdjust = clampGeometry(int64_t(XAdjust) + ColumnWidth + Page.ColumnGap);
         state.CurY = ColumnTop;
         ShowBand(band(btColumnHeader));
     } else {

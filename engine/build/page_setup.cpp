@@ -151,9 +151,12 @@ void TnqPageRun::SetUp()
     if (band(btMasterData)->exists())
         attachGroups();
 
-    if (Page.Columns == 0)
-        Page.Columns = 1;
-    ColumnWidth = (rightEdge() - leftMargin() - (Page.Columns - 1) * Page.ColumnGap) / Page.Columns;
+    // The page's columns share its print width. A page built in code holds what it was
+    // given: the count is kept to what a sheet shows and the width is figured in 64 bits.
+    Page.Columns = std::max(1, clampColumns(Page.Columns));
+    const int64_t printWidth = int64_t(rightEdge()) - leftMargin();
+    ColumnWidth = clampGeometry(
+        (printWidth - int64_t(Page.Columns - 1) * Page.ColumnGap) / Page.Columns);
     engineState().ColPos = 1;
     engineState().CurPos = 1;
     BandsReady = true;

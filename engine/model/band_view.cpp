@@ -110,13 +110,13 @@ void TnqBandView::SetProperty(std::string_view name, const Variant& value)
         if (!band)
             return;
         if (n == "LEFT")
-            band->Left = value.toInteger();
+            band->Left = clampGeometry(value.toInteger());
         else if (n == "TOP")
-            band->Top = value.toInteger();
+            band->Top = clampGeometry(value.toInteger());
         else if (n == "WIDTH")
-            band->Width = value.toInteger();
+            band->Width = clampGeometry(value.toInteger());
         else if (n == "HEIGHT")
-            band->Height = value.toInteger();
+            band->Height = clampGeometry(value.toInteger());
         else
             band->Visible = value.toBoolean();
     } else if (n == "CHILDBAND") {
@@ -132,11 +132,11 @@ void TnqBandView::SetProperty(std::string_view name, const Variant& value)
         if (band)
             band->GroupCondition = expressionToPostfix(FormatString);
     } else if (n == "COLUMNS") {
-        Columns = value.toInteger();
+        Columns = clampColumns(value.toInteger());
     } else if (n == "COLUMNGAP") {
-        ColumnGap = value.toInteger();
+        ColumnGap = clampGeometry(value.toInteger());
     } else if (n == "COLUMNWIDTH") {
-        ColumnWidth = value.toInteger();
+        ColumnWidth = clampGeometry(value.toInteger());
     } else if (n == "NEWCOLUMNAFTER") {
         NewColumnAfter = value.toInteger();
     } else if (n == "DATASOURCE") {

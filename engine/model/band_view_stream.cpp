@@ -11,9 +11,9 @@ void TnqBandView::LoadFromStream(ByteReader& stream)
     if (version < 24)
         return;
     ChildBand = stream.readString(version);
-    Columns = stream.readI32();
-    ColumnWidth = stream.readI32();
-    ColumnGap = stream.readI32();
+    Columns = clampColumns(stream.readI32());
+    ColumnWidth = clampGeometry(stream.readI32());
+    ColumnGap = clampGeometry(stream.readI32());
     NewColumnAfter = stream.readI32();
     if (RecordVersionMajor * 10 + RecordVersionMinor > 20)
         Master = stream.readString(version);

@@ -1,5 +1,7 @@
 #include "engine/model/font.h"
 
+#include "engine/model/geometry.h"
+
 namespace nq {
 
 bool setFontProperty(TnqFont& font, std::string_view upperName, const Variant& value)
@@ -7,7 +9,7 @@ bool setFontProperty(TnqFont& font, std::string_view upperName, const Variant& v
     if (upperName == "FONT.NAME")
         font.Name = value.toText();
     else if (upperName == "FONT.SIZE")
-        font.Size = value.toInteger();
+        font.Size = clampGeometry(value.toInteger(), kFontSizeLimit);
     else if (upperName == "FONT.STYLE")
         font.Style = int16_t(value.toInteger());
     else if (upperName == "FONT.COLOR")

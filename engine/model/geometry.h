@@ -1,9 +1,32 @@
 #pragma once
 // Rectangles of report objects, in report units or device pixels.
 
+#include <algorithm>
 #include <cstdint>
 
 namespace nq {
+
+// Positions, sizes, margins and gaps that templates, prepared pages and scripts may give,
+// in report units (paper sizes in tenths of a millimetre): far beyond any sheet, yet
+// small enough that the sums and scalings of page, band and text layout stay in 32 bits.
+inline constexpr int32_t kGeometryLimit = 1'000'000;
+// Columns of a page or a band: more than any sheet shows side by side.
+inline constexpr int32_t kColumnLimit = 100;
+// Font sizes in points, either sign.
+inline constexpr int32_t kFontSizeLimit = 10'000;
+
+// A value read from a file or a script, brought inside [-limit, limit]; a value inside
+// is kept as it is, so a real template reads exactly as written.
+inline int32_t clampGeometry(int64_t value, int32_t limit = kGeometryLimit)
+{
+    return int32_t(std::clamp<int64_t>(value, -int64_t(limit), limit));
+}
+
+// A column count read from a file or a script: none (0) up to kColumnLimit.
+inline int32_t clampColumns(int64_t value)
+{
+    return int32_t(std::clamp<int64_t>(value, 0, kColumnLimit));
+}
 
 struct TnqRect {
     int32_t Left = 0;

@@ -43,9 +43,9 @@ void TnqMemoView::SetProperty(std::string_view name, const Variant& value)
     if (n == "ALIGNMENT")
         Alignment = uint32_t(value.toInteger());
     else if (n == "LINESPACING")
-        LineSpacing = value.toInteger();
+        LineSpacing = clampGeometry(value.toInteger());
     else if (n == "CHARSPACING")
-        CharSpacing = value.toInteger();
+        CharSpacing = clampGeometry(value.toInteger());
     else if (const FlagName* f = findTextFlag(n))
         setFlag(f->flag, value.toBoolean());
 }

@@ -9,7 +9,7 @@ void TnqMemoView::LoadFromStream(ByteReader& stream)
     TnqView::LoadFromStream(stream);
     const int version = readingVersion();
     Font.Name = stream.readString(version);
-    Font.Size = stream.readI32();
+    Font.Size = clampGeometry(stream.readI32(), kFontSizeLimit);
     Font.Style = stream.readI16();
     Font.Color = stream.readI32();
     Alignment = stream.readU32();
@@ -23,8 +23,8 @@ void TnqMemoView::LoadFromStream(ByteReader& stream)
         HighlightCondition = stream.readString(version);
     }
     if (version >= 24) {
-        LineSpacing = stream.readI32();
-        CharSpacing = stream.readI32();
+        LineSpacing = clampGeometry(stream.readI32());
+        CharSpacing = clampGeometry(stream.readI32());
     }
     if (version == 21)
         Flags |= flWordWrap; // the oldest templates always wrapped

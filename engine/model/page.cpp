@@ -5,6 +5,7 @@
 #include "engine/model/band.h"
 #include "engine/printer/printer_model.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace nq {
@@ -16,9 +17,11 @@ int32_t paperToDesignUnits(int32_t tenthsOfMillimetre)
     return int32_t(std::nearbyint(tenthsOfMillimetre / 10.0 * 18.0 / 5.0));
 }
 
+// A script's paper size beyond any sheet (or not a number) is brought to the limit.
 int32_t designUnitsToPaper(double units)
 {
-    return int32_t(std::nearbyint(units * 10.0 * 5.0 / 18.0));
+    const double tenths = std::nearbyint(units * 10.0 * 5.0 / 18.0);
+    return std::isnan(tenths) ? 0 : int32_t(std::clamp<double>(tenths, -kGeometryLimit, kGeometryLimit));
 }
 
 // Whether the printer settled on the paper code it was asked for.
@@ -138,15 +141,15 @@ void TnqPage::SetProperty(std::string_view name, const Variant& value)
     TnqObject::SetProperty(name, value);
     const std::string n = upperCase(name);
     if (n == "LEFT")
-        Left = value.toInteger();
+        Left = clampGeometry(value.toInteger());
     else if (n == "TOP")
-        Top = value.toInteger();
+        Top = clampGeometry(value.toInteger());
     else if (n == "WIDTH" && isDialog())
-        Width = value.toInteger();
+        Width = clampGeometry(value.toInteger());
     else if (n == "WIDTH")
         PaperWidth = designUnitsToPaper(value.toFloat());
     else if (n == "HEIGHT" && isDialog())
-        Height = value.toInteger();
+        Height = clampGeometry(value.toInteger());
     else if (n == "HEIGHT")
         PaperHeight = designUnitsToPaper(value.toFloat());
     else if (n == "TYPE")
@@ -164,13 +167,13 @@ void TnqPage::SetProperty(std::string_view name, const Variant& value)
     else if (n == "SIZE")
         PaperCode = value.toInteger();
     else if (n == "LEFTMARGIN")
-        Margins.Left = value.toInteger();
+        Margins.Left = clampGeometry(value.toInteger());
     else if (n == "TOPMARGIN")
-        Margins.Top = value.toInteger();
+        Margins.Top = clampGeometry(value.toInteger());
     else if (n == "RIGHTMARGIN")
-        Margins.Right = value.toInteger();
+        Margins.Right = clampGeometry(value.toInteger());
     else if (n == "BOTTOMMARGIN")
-        Margins.Bottom = value.toInteger();
+        Margins.Bottom = clampGeometry(value.toInteger());
     else if (n == "ORIENTATION")
         Orientation = uint8_t(value.toInteger());
     else if (n == "PRINTTOPREVPAGE")
@@ -178,9 +181,9 @@ void TnqPage::SetProperty(std::string_view name, const Variant& value)
     else if (n == "STRETCHTOPRINTABLE")
         MarginsUsed = value.toBoolean() ? 0 : kWordTrue;
     else if (n == "COLUMNS")
-        Columns = value.toInteger();
+        Columns = clampColumns(value.toInteger());
     else if (n == "COLUMNGAP")
-        ColumnGap = value.toInteger();
+        ColumnGap = clampGeometry(value.toInteger());
     else if (n == "VISIBLE")
         Visible = value.toBoolean();
 }

@@ -59,20 +59,22 @@ void TnqPages::LoadFromStream(ByteReader& stream, bool asStored)
     const int32_t marker = stream.readI32();
     const bool current = marker == -1;
     const int32_t paperCode = current ? stream.readI32() : marker;
-    const int32_t paperWidth = stream.readI32();
-    const int32_t paperHeight = stream.readI32();
-    page.Margins.Left = stream.readI32();
-    page.Margins.Top = stream.readI32();
-    page.Margins.Right = stream.readI32();
-    page.Margins.Bottom = stream.readI32();
+    // Paper, margins, columns and window bounds beyond any sheet or screen are brought
+    // to the limit here, so that no page set-up sum over them overflows.
+    const int32_t paperWidth = clampGeometry(stream.readI32());
+    const int32_t paperHeight = clampGeometry(stream.readI32());
+    page.Margins.Left = clampGeometry(stream.readI32());
+    page.Margins.Top = clampGeometry(stream.readI32());
+    page.Margins.Right = clampGeometry(stream.readI32());
+    page.Margins.Bottom = clampGeometry(stream.readI32());
     const uint8_t orientation = stream.readByte();
     if (version < 23)
         stream.skip(6);
     const int32_t paperBin = version >= 24 ? stream.readI32() : -1;
     page.PrintToPrevPage = stream.readU16();
     page.MarginsUsed = stream.readU16();
-    page.Columns = stream.readI32();
-    page.ColumnGap = stream.readI32();
+    page.Columns = clampColumns(stream.readI32());
+    page.ColumnGap = clampGeometry(stream.readI32());
     if (version >= 24) {
         page.PageKind = stream.readByte();
         page.Name = stream.readString(version);
@@ -81,10 +83,10 @@ void TnqPages::LoadFromStream(ByteReader& stream, bool asStored)
         page.BorderStyle = border == 0 ? bsDialog : border == 1 ? bsSizeable : border;
         page.Caption = stream.readString(version);
         page.Color = stream.readI32();
-        page.Left = stream.readI32();
-        page.Top = stream.readI32();
-        page.Width = stream.readI32();
-        page.Height = stream.readI32();
+        page.Left = clampGeometry(stream.readI32());
+        page.Top = clampGeometry(stream.readI32());
+        page.Width = clampGeometry(stream.readI32());
+        page.Height = clampGeometry(stream.readI32());
         page.Position = stream.readByte() != 0 ? poScreenCenter : poDesigned;
     } else {
         page.Name = freePageName(*this);

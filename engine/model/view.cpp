@@ -19,13 +19,13 @@ void TnqView::SetProperty(std::string_view name, const Variant& value)
     if (n == "NAME")
         Name = value.toText();
     else if (n == "LEFT")
-        Left = value.toInteger();
+        Left = clampGeometry(value.toInteger());
     else if (n == "TOP")
-        Top = value.toInteger();
+        Top = clampGeometry(value.toInteger());
     else if (n == "WIDTH")
-        Width = value.toInteger();
+        Width = clampGeometry(value.toInteger());
     else if (n == "HEIGHT")
-        Height = value.toInteger();
+        Height = clampGeometry(value.toInteger());
     else if (n == "FLAGS")
         Flags = uint16_t(value.toInteger());
     else if (n == "FRAMETYP")
@@ -43,9 +43,9 @@ void TnqView::SetProperty(std::string_view name, const Variant& value)
     else if (n == "MEMO" || n == "DATAFIELD")
         Memo = splitLines(value.toText());
     else if (n == "GAPX")
-        GapX = value.toInteger();
+        GapX = clampGeometry(value.toInteger());
     else if (n == "GAPY")
-        GapY = value.toInteger();
+        GapY = clampGeometry(value.toInteger());
     else if (n == "STRETCHED")
         setFlag(flStretched, value.toBoolean());
     else if (n == "BANDALIGN")

@@ -16,10 +16,12 @@ void TnqView::LoadFromStream(ByteReader& stream)
         RecordVersionMajor = stream.readByte();
         RecordVersionMinor = stream.readByte();
     }
-    Left = stream.readI32();
-    Top = stream.readI32();
-    Width = stream.readI32();
-    Height = stream.readI32();
+    // Geometry beyond any sheet is brought to the limit here, so that no layout sum
+    // over it overflows; real templates and prepared pages read as written.
+    Left = clampGeometry(stream.readI32());
+    Top = clampGeometry(stream.readI32());
+    Width = clampGeometry(stream.readI32());
+    Height = clampGeometry(stream.readI32());
     Flags = stream.readU16();
     FrameTyp = stream.readU16();
     FrameWidth = decodeFrameWidth(stream.readI32());
@@ -38,8 +40,8 @@ void TnqView::LoadFromStream(ByteReader& stream)
     if (version >= 24) {
         Restrictions = stream.readU16();
         Tag = stream.readString(version);
-        GapX = stream.readI32();
-        GapY = stream.readI32();
+        GapX = clampGeometry(stream.readI32());
+        GapY = clampGeometry(stream.readI32());
     }
     if (RecordVersionMajor > 1)
         BandAlign = stream.readByte();

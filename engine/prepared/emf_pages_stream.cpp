@@ -43,8 +43,9 @@ std::unique_ptr<TnqPreparedPage> readPaperFields(ByteReader& stream)
 {
     auto page = std::make_unique<TnqPreparedPage>();
     page->PaperCode = stream.readU16();
-    page->PaperWidth = stream.readI32();
-    page->PaperHeight = stream.readI32();
+    // A paper beyond any sheet is brought to the limit, so that its metrics cannot overflow.
+    page->PaperWidth = clampGeometry(stream.readI32());
+    page->PaperHeight = clampGeometry(stream.readI32());
     page->Orientation = stream.readByte();
     return page;
 }
@@ -141,10 +142,10 @@ void TnqEMFPages::loadPages(ByteReader& stream, int version, uint8_t compression
             page->PaperBin = version != 0 ? stream.readI32() : -1;
             page->MarginsUsed = stream.readByte();
             if (version != 0) {
-                page->Margins.Left = stream.readI32();
-                page->Margins.Top = stream.readI32();
-                page->Margins.Right = stream.readI32();
-                page->Margins.Bottom = stream.readI32();
+                page->Margins.Left = clampGeometry(stream.readI32());
+                page->Margins.Top = clampGeometry(stream.readI32());
+                page->Margins.Right = clampGeometry(stream.readI32());
+                page->Margins.Bottom = clampGeometry(stream.readI32());
             }
             checkEndOffset(stream, end);
             const std::string_view data = stream.viewBytes(size_t(end) - stream.position());

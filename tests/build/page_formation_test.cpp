@@ -2,6 +2,10 @@
 
 #include "build_fixture.h"
 
+#include "engine/core/binary_stream.h"
+
+#include <climits>
+
 using namespace nq;
 using namespace buildtest;
 
@@ -251,3 +255,114 @@ TEST_F(PageFormation, APageHeaderTallerThanThePageDoesNotBreakWithoutEnd)
     EXPECT_EQ(sink.named("Row").size(), 2u);
     EXPECT_LE(sink.pages, 6);
 }
+
+namespace {
+
+// The page's record and every object's record written and read back, as loading a
+// template reads them before a run.
+void readBackThroughRecords(TnqReport& report)
+{
+    TnqPage& page = report.Pages[0];
+    ByteWriter pageRecord;
+    report.Pages.SaveToStream(pageRecord);
+    ByteReader pageReader(pageRecord.data());
+    ASSERT_EQ(pageReader.readByte(), 255);
+    report.Pages.LoadFromStream(pageReader, true);
+    const TnqPage& read = report.Pages[1];
+    page.Margins = read.Margins;
+    page.Columns = read.Columns;
+    page.ColumnGap = read.ColumnGap;
+    report.Pages.Delete(1);
+    for (const auto& object : page.Objects) {
+        ByteWriter record;
+        object->SaveToStream(record);
+        ByteReader reader(record.data());
+        object->LoadFromStream(reader);
+    }
+}
+
+struct HostilePage {
+    const char* what;
+    int32_t columns;
+    int32_t columnGap;
+    int32_t margin; // all four margins, used when not 0
+    int32_t rowHeight;
+};
+
+void PrintTo(const HostilePage& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+} // namespace
+
+// Page and band geometry that no sheet holds, as a damaged or hostile template gives it:
+// the readers bring it to the limits and the run lays out what was read, every row once,
+// without any sum of page set-up or band layout overflowing.
+class HostileGeometry : public BuildTest, public ::testing::WithParamInterface<HostilePage> {};
+
+TEST_P(HostileGeometry, IsLaidOutAsReadWithinTheLimits)
+{
+    const HostilePage& c = GetParam();
+    addTable("nqRows", numbered(25));
+    TnqPage& page = addPage();
+    page.Columns = c.columns;
+    page.ColumnGap = c.columnGap;
+    if (c.margin != 0) {
+        page.MarginsUsed = kWordTrue;
+        page.Margins = {c.margin, c.margin, c.margin, c.margin};
+    }
+    addBand(page, btPageHeader, "PH", 0, 50);
+    addBand(page, btMasterData, "MD", 100, c.rowHeight, "nqRows");
+    addText(page, "Row", 10, 100, 200, 20, "Row [N]");
+    readBackThroughRecords(*report);
+    const int32_t sheetWidth = page.PrnInfo.SheetWidth;
+    ASSERT_GT(sheetWidth, 0);
+
+    EXPECT_TRUE(build());
+    EXPECT_TRUE(ui.messages.empty());
+    const std::vector<Printed> rows = sink.named("Row");
+    ASSERT_EQ(rows.size(), 25u);
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].text, "Row " + std::to_string(i + 1));
+    const std::string what = c.what;
+    if (what == "minimal columns") {
+        // No columns read: one column, nine rows of 100 below the header on a page.
+        EXPECT_EQ(sink.pages, 3);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].left, 10);
+            EXPECT_EQ(rows[i].top, 50 + 100 * int32_t(i % 9));
+        }
+    } else if (what == "maximal columns and gap") {
+        // A hundred columns a limit apart: each holds nine rows, the next starts one
+        // column width and one gap to the right, all on the first page.
+        const int32_t columnWidth = (sheetWidth - 99 * kGeometryLimit) / 100;
+        EXPECT_EQ(sink.pages, 1);
+        EXPECT_EQ(rows[8].left, 10);
+        EXPECT_EQ(rows[9].left, 10 + columnWidth + kGeometryLimit);
+        EXPECT_EQ(rows[9].top, 50);
+        EXPECT_EQ(rows[18].left, 10 + 2 * (columnWidth + kGeometryLimit));
+    } else if (what == "minimal margins") {
+        // Margins a limit outside the sheet: the page reaches that far on every side
+        // and holds every row.
+        EXPECT_EQ(sink.pages, 1);
+        EXPECT_EQ(rows.front().left, 10 - kGeometryLimit);
+        EXPECT_EQ(rows.front().top, 50 - kGeometryLimit);
+        EXPECT_EQ(rows.back().top, 50 - kGeometryLimit + 24 * 100);
+    } else {
+        // Each row is taller than the page: one row a page, below the header.
+        EXPECT_EQ(sink.pages, 25);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].page, int(i));
+            EXPECT_EQ(rows[i].top, 50);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PageFormation, HostileGeometry,
+                         ::testing::Values(HostilePage{"minimal columns", INT32_MIN, 0, 0, 100},
+                                           HostilePage{"maximal columns and gap", INT32_MAX,
+                                                       INT32_MAX, 0, 100},
+                                           HostilePage{"minimal margins", 1, 0, INT32_MIN, 100},
+                                           HostilePage{"a row taller than any sheet", 1, 0, 0,
+                                                       INT32_MAX}));

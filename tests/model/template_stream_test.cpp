@@ -196,6 +196,86 @@ TEST_F(TemplateStream, WrittenTemplatesReadBackWhole)
     EXPECT_EQ(w.data(), bytes);
 }
 
+// Geometry that no sheet holds, as a damaged or hostile template gives it, reads as the
+// nearest value within the limits, so that no page, band or text layout sum over it can
+// overflow; values inside the limits, as real templates hold them, read as written.
+TEST_F(TemplateStream, GeometryBeyondAnySheetReadsWithinTheLimits)
+{
+    struct Case {
+        int32_t written;
+        int32_t geometry; // positions, sizes, margins, gaps, spacings, paper
+        int32_t columns;
+        int32_t fontSize;
+    };
+    const Case cases[] = {
+        {INT32_MIN, -kGeometryLimit, 0, -kFontSizeLimit},
+        {-kGeometryLimit - 1, -kGeometryLimit, 0, -kFontSizeLimit},
+        {-7, -7, 0, -7},
+        {3, 3, 3, 3},
+        {722, 722, kColumnLimit, 722},
+        {kGeometryLimit, kGeometryLimit, kColumnLimit, kFontSizeLimit},
+        {INT32_MAX, kGeometryLimit, kColumnLimit, kFontSizeLimit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        const int32_t v = c.written;
+        TnqReport original;
+        TnqPage& page = original.Pages.Add();
+        page.Margins = {v, v, v, v};
+        page.Columns = v;
+        page.ColumnGap = v;
+        page.Left = page.Top = page.Width = page.Height = v;
+        auto* memo = static_cast<TnqMemoView*>(original.CreateObject(page, otMemo));
+        memo->Left = memo->Top = memo->Width = memo->Height = v;
+        memo->GapX = memo->GapY = v;
+        memo->LineSpacing = memo->CharSpacing = v;
+        memo->Font.Size = v;
+        auto* band = static_cast<TnqBandView*>(original.CreateObject(page, otBand));
+        band->Left = band->Top = band->Width = band->Height = v;
+        band->Columns = v;
+        band->ColumnWidth = band->ColumnGap = v;
+        const std::string bytes = save(original);
+
+        TnqReport stored;
+        ByteReader r(bytes);
+        loadTemplateAsStored(stored, r);
+        ASSERT_EQ(stored.Pages.Count(), 1);
+        const TnqPage& read = stored.Pages[0];
+        const int32_t g = c.geometry;
+        EXPECT_EQ(read.Margins, (TnqRect{g, g, g, g}));
+        EXPECT_EQ(read.Columns, c.columns);
+        EXPECT_EQ(read.ColumnGap, g);
+        EXPECT_EQ((TnqRect{read.Left, read.Top, read.Width, read.Height}), (TnqRect{g, g, g, g}));
+        ASSERT_EQ(read.Objects.size(), 2u);
+        const auto& readMemo = dynamic_cast<const TnqMemoView&>(*read.Objects[0]);
+        EXPECT_EQ((TnqRect{readMemo.Left, readMemo.Top, readMemo.Width, readMemo.Height}),
+                  (TnqRect{g, g, g, g}));
+        EXPECT_EQ(readMemo.GapX, g);
+        EXPECT_EQ(readMemo.GapY, g);
+        EXPECT_EQ(readMemo.LineSpacing, g);
+        EXPECT_EQ(readMemo.CharSpacing, g);
+        EXPECT_EQ(readMemo.Font.Size, c.fontSize);
+        const auto& readBand = dynamic_cast<const TnqBandView&>(*read.Objects[1]);
+        EXPECT_EQ((TnqRect{readBand.Left, readBand.Top, readBand.Width, readBand.Height}),
+                  (TnqRect{g, g, g, g}));
+        EXPECT_EQ(readBand.Columns, c.columns);
+        EXPECT_EQ(readBand.ColumnWidth, g);
+        EXPECT_EQ(readBand.ColumnGap, g);
+
+        // A custom paper of that size: the printer model is asked for what was read.
+        TnqReport paper;
+        TnqPage& custom = paper.Pages.Add();
+        custom.PaperCode = kCustomPaperCode;
+        custom.PaperWidth = custom.PaperHeight = v;
+        const std::string paperBytes = save(paper);
+        TnqReport loaded;
+        ByteReader paperReader(paperBytes);
+        loadTemplateAsStored(loaded, paperReader);
+        EXPECT_EQ(loaded.Pages[0].PaperWidth, g);
+        EXPECT_EQ(loaded.Pages[0].PaperHeight, g);
+    }
+}
+
 TEST_F(TemplateStream, FrameWidthCodes)
 {
     struct Case {

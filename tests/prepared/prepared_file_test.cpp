@@ -3,10 +3,12 @@
 #include "engine/model/picture_view.h"
 #include "engine/model/template_stream.h"
 #include "engine/prepared/compressor.h"
+#include "platform/fixed_width_canvas.h"
 #include "platform/memory_printer.h"
 #include "prepared_fixture.h"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -192,6 +194,66 @@ TEST_F(PreparedFile, SavedPagesFollowTheRecordLayoutAndRoundTripByteForByte)
     EXPECT_EQ(copy[2].MarginsUsed, 0);
     EXPECT_EQ(other.PrinterName, printer);
     EXPECT_EQ(save(copy), bytes);
+}
+
+// A prepared page whose paper, margins and objects no sheet holds (a damaged or hostile
+// file): the reader brings them to the limits, and the page draws on the printer, every
+// object with its text and frame, without any sum of the page's mapping or of the text
+// layout overflowing.
+TEST_F(PreparedFile, GeometryBeyondAnySheetReadsWithinTheLimitsAndDraws)
+{
+    for (const int32_t v : {INT32_MIN, INT32_MAX}) {
+        SCOPED_TRACE(v);
+        markerLog().clear();
+        TnqReport source;
+        TnqEMFPages& pages = preparedPages(source);
+        auto a4 = sourcePage(9, 0, 0, poPortrait, true, {18, 20, 22, 24});
+        TnqPreparedPage& page = pages.Add(*a4);
+        addMarker(page, "Marker", v, v, v, v);
+        TnqMemoView memo;
+        memo.Name = "Memo";
+        memo.Left = memo.Top = memo.Width = memo.Height = v;
+        memo.GapX = memo.GapY = v;
+        memo.LineSpacing = memo.CharSpacing = v;
+        memo.Font = {"\xCB\xCE\xCC\xE5", v, 0, 0, 134};
+        memo.FrameTyp = nqftLeft | nqftTop | nqftRight | nqftBottom;
+        memo.Alignment = nqtaCenter | nqtaMiddle;
+        memo.Memo = {"one two three", "four"};
+        writePrintingRecord(memo, page.ObjectStream);
+        std::string bytes = save(pages);
+        // The page record's paper and margins (see the record layout above).
+        ByteWriter patch;
+        patch.writeI32(v);
+        const size_t p = 9 + gbkVirtualPrinter().size();
+        for (size_t field : {p + 6, p + 10, p + 20, p + 24, p + 28, p + 32})
+            bytes.replace(field, 4, patch.data());
+
+        TnqReport other;
+        TnqEMFPages& copy = preparedPages(other);
+        load(copy, bytes);
+        ASSERT_EQ(copy.Count(), 1);
+        const int32_t g = v < 0 ? -kGeometryLimit : kGeometryLimit;
+        EXPECT_EQ(copy[0].PaperWidth, g);
+        EXPECT_EQ(copy[0].PaperHeight, g);
+        EXPECT_EQ(copy[0].Margins, (TnqRect{g, g, g, g}));
+
+        platform::FixedWidthCanvas canvas(10, {3000, 3000});
+        copy.PrinterCanvas = &canvas;
+        copy[0].Visible = true;
+        copy.Draw(0, canvas, {0, 0, 3000, 3000});
+        ASSERT_NE(copy[0].Unpacked, nullptr);
+        ASSERT_EQ(copy[0].Unpacked->Objects.size(), 2u);
+        for (const auto& object : copy[0].Unpacked->Objects) {
+            SCOPED_TRACE(object->Name);
+            EXPECT_EQ((TnqRect{object->Left, object->Top, object->Width, object->Height}),
+                      (TnqRect{g, g, g, g}));
+        }
+        const auto& readMemo = dynamic_cast<const TnqMemoView&>(*copy[0].Unpacked->Objects[1]);
+        EXPECT_EQ(readMemo.LineSpacing, g);
+        EXPECT_EQ(readMemo.Font.Size, v < 0 ? -kFontSizeLimit : kFontSizeLimit);
+        ASSERT_EQ(markerLog().size(), 1u);
+        EXPECT_EQ(markerLog().front().name, "Marker");
+    }
 }
 
 TEST_F(PreparedFile, AnEmptyStoreSavesTheHeaderAlone)

@@ -143,15 +143,16 @@ Json intArray(std::initializer_list<int64_t> values)
     return a;
 }
 
-std::vector<int64_t> readIntArray(const Json& json, std::string_view what, size_t count)
+std::vector<int64_t> readIntArray(const Json& json, std::string_view what, size_t count,
+                                  int64_t low = std::numeric_limits<int32_t>::min(),
+                                  int64_t high = std::numeric_limits<int32_t>::max())
 {
     const Json::Array& a = json.asArray(what);
     if (a.size() != count)
         throw JsonError(std::string(what) + ": expected " + std::to_string(count) + " numbers");
     std::vector<int64_t> out;
     for (const Json& v : a)
-        out.push_back(readInteger(v, what, std::numeric_limits<int32_t>::min(),
-                                  std::numeric_limits<int32_t>::max()));
+        out.push_back(readInteger(v, what, low, high));
     return out;
 }
 
@@ -166,6 +167,27 @@ void readIntsInto(JsonObjectReader& r, const char* key, const std::string& where
     size_t i = 0;
     for (int32_t* target : targets)
         *target = int32_t(values[i++]);
+}
+
+// Positions, sizes, margins and gaps: a value no sheet holds is refused, naming the field,
+// before any layout sum over it could overflow.
+void readGeometryInto(JsonObjectReader& r, const char* key, const std::string& where,
+                      std::initializer_list<int32_t*> targets)
+{
+    const Json* v = r.optional(key);
+    if (!v)
+        return;
+    std::vector<int64_t> values = readIntArray(*v, where + "." + key, targets.size(),
+                                               -nq::kGeometryLimit, nq::kGeometryLimit);
+    size_t i = 0;
+    for (int32_t* target : targets)
+        *target = int32_t(values[i++]);
+}
+
+void checkRange(int64_t value, const std::string& what, int64_t low, int64_t high)
+{
+    if (value < low || value > high)
+        throw JsonError(what + ": " + std::to_string(value) + " is out of range");
 }
 
 // --- base64 for picture data ---------------------------------------------------------------
@@ -318,7 +340,7 @@ void objectFromJson(const Json& json, nq::TnqPage& page, const std::string& wher
 
     if (const Json* v = r.optional("name"))
         view.Name = readText(*v, where + ".name");
-    readIntsInto(r, "rect", where, {&view.Left, &view.Top, &view.Width, &view.Height});
+    readGeometryInto(r, "rect", where, {&view.Left, &view.Top, &view.Width, &view.Height});
     if (const Json* v = r.optional("flags"))
         view.Flags = readInt<uint16_t>(*v, where + ".flags");
     if (const Json* v = r.optional("frameTyp"))
@@ -345,7 +367,7 @@ void objectFromJson(const Json& json, nq::TnqPage& page, const std::string& wher
         view.Restrictions = readInt<uint16_t>(*v, where + ".restrictions");
     if (const Json* v = r.optional("tag"))
         view.Tag = readText(*v, where + ".tag");
-    readIntsInto(r, "gap", where, {&view.GapX, &view.GapY});
+    readGeometryInto(r, "gap", where, {&view.GapX, &view.GapY});
     if (const Json* v = r.optional("bandAlign"))
         view.BandAlign = readInt<uint8_t>(*v, where + ".bandAlign");
 
@@ -356,7 +378,8 @@ void objectFromJson(const Json& json, nq::TnqPage& page, const std::string& wher
         if (const Json* v = font.optional("name"))
             memo->Font.Name = readText(*v, where + ".font.name");
         if (const Json* v = font.optional("size"))
-            memo->Font.Size = readInt<int32_t>(*v, where + ".font.size");
+            memo->Font.Size = int32_t(
+                readInteger(*v, where + ".font.size", -nq::kFontSizeLimit, nq::kFontSizeLimit));
         if (const Json* v = font.optional("style"))
             memo->Font.Style = readInt<int16_t>(*v, where + ".font.style");
         if (const Json* v = font.optional("color"))
@@ -378,9 +401,11 @@ void objectFromJson(const Json& json, nq::TnqPage& page, const std::string& wher
             memo->HighlightCondition = readText(*v, where + ".highlight.condition");
         highlight.finish();
         if (const Json* v = r.optional("lineSpacing"))
-            memo->LineSpacing = readInt<int32_t>(*v, where + ".lineSpacing");
+            memo->LineSpacing = int32_t(
+                readInteger(*v, where + ".lineSpacing", -nq::kGeometryLimit, nq::kGeometryLimit));
         if (const Json* v = r.optional("charSpacing"))
-            memo->CharSpacing = readInt<int32_t>(*v, where + ".charSpacing");
+            memo->CharSpacing = int32_t(
+                readInteger(*v, where + ".charSpacing", -nq::kGeometryLimit, nq::kGeometryLimit));
     } else if (auto* band = dynamic_cast<nq::TnqBandView*>(&view)) {
         if (const Json* v = r.optional("childBand"))
             band->ChildBand = readText(*v, where + ".childBand");
@@ -388,6 +413,9 @@ void objectFromJson(const Json& json, nq::TnqPage& page, const std::string& wher
             band->Master = readText(*v, where + ".master");
         readIntsInto(r, "columns", where,
                      {&band->Columns, &band->ColumnWidth, &band->ColumnGap, &band->NewColumnAfter});
+        checkRange(band->Columns, where + ".columns", 0, nq::kColumnLimit);
+        checkRange(band->ColumnWidth, where + ".columns", -nq::kGeometryLimit, nq::kGeometryLimit);
+        checkRange(band->ColumnGap, where + ".columns", -nq::kGeometryLimit, nq::kGeometryLimit);
     } else if (auto* picture = dynamic_cast<nq::TnqPictureView*>(&view)) {
         if (const Json* v = r.optional("graphic"))
             picture->Picture.Kind = nq::GraphicKind(readInteger(*v, where + ".graphic", 0, 3));
@@ -435,11 +463,13 @@ void pageFromJson(const Json& json, nq::TnqReport& report, const std::string& wh
     JsonObjectReader r(json, where);
     nq::TnqPage& page = report.Pages.Add();
     readIntsInto(r, "paper", where, {&page.PaperCode, &page.PaperWidth, &page.PaperHeight});
+    checkRange(page.PaperWidth, where + ".paper", -nq::kGeometryLimit, nq::kGeometryLimit);
+    checkRange(page.PaperHeight, where + ".paper", -nq::kGeometryLimit, nq::kGeometryLimit);
     if (const Json* v = r.optional("orientation"))
         page.Orientation = readInt<uint8_t>(*v, where + ".orientation");
     if (const Json* v = r.optional("paperBin"))
         page.PaperBin = readInt<int32_t>(*v, where + ".paperBin");
-    readIntsInto(
+    readGeometryInto(
         r, "margins", where,
         {&page.Margins.Left, &page.Margins.Top, &page.Margins.Right, &page.Margins.Bottom});
     if (const Json* v = r.optional("printToPrevPage"))
@@ -447,6 +477,8 @@ void pageFromJson(const Json& json, nq::TnqReport& report, const std::string& wh
     if (const Json* v = r.optional("marginsUsed"))
         page.MarginsUsed = readInt<uint16_t>(*v, where + ".marginsUsed");
     readIntsInto(r, "columns", where, {&page.Columns, &page.ColumnGap});
+    checkRange(page.Columns, where + ".columns", 0, nq::kColumnLimit);
+    checkRange(page.ColumnGap, where + ".columns", -nq::kGeometryLimit, nq::kGeometryLimit);
     if (const Json* v = r.optional("pageKind"))
         page.PageKind = readInt<uint8_t>(*v, where + ".pageKind");
     if (const Json* v = r.optional("name"))
@@ -457,7 +489,7 @@ void pageFromJson(const Json& json, nq::TnqReport& report, const std::string& wh
         page.Caption = readText(*v, where + ".caption");
     if (const Json* v = r.optional("color"))
         page.Color = readColor(*v, where + ".color");
-    readIntsInto(r, "bounds", where, {&page.Left, &page.Top, &page.Width, &page.Height});
+    readGeometryInto(r, "bounds", where, {&page.Left, &page.Top, &page.Width, &page.Height});
     if (const Json* v = r.optional("position"))
         page.Position = readInt<uint8_t>(*v, where + ".position");
     if (const Json* v = r.optional("script"))
