@@ -155,8 +155,8 @@ void TnqPageRun::SetUp()
     // given: the count is kept to what a sheet shows and the width is figured in 64 bits.
     Page.Columns = std::max(1, clampColumns(Page.Columns));
     const int64_t printWidth = int64_t(rightEdge()) - leftMargin();
-    ColumnWidth = clampGeometry(
-        (printWidth - int64_t(Page.Columns - 1) * Page.ColumnGap) / Page.Columns);
+    ColumnWidth =
+        clampGeometry((printWidth - int64_t(Page.Columns - 1) * Page.ColumnGap) / Page.Columns);
     engineState().ColPos = 1;
     engineState().CurPos = 1;
     BandsReady = true;

@@ -316,8 +316,8 @@ void TnqRunBand::drawBandColumns()
         Run.XAdjust = ColumnStartX;
         ColumnNo = 1;
     } else {
-        Run.XAdjust = clampGeometry((int64_t(view->ColumnWidth) + view->ColumnGap) * (ColumnNo - 1) +
-                                    ColumnStartX);
+        Run.XAdjust = clampGeometry(
+            (int64_t(view->ColumnWidth) + view->ColumnGap) * (ColumnNo - 1) + ColumnStartX);
         state.CurY -= CalculatedHeight;
     }
 }

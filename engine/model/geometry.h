@@ -15,6 +15,10 @@ inline constexpr int32_t kColumnLimit = 100;
 // Font sizes in points, either sign.
 inline constexpr int32_t kFontSizeLimit = 10'000;
 
+// Extents figured from geometry and from counts the data decide (lines of a text), in
+// report units or device pixels: held where a few of them may still be added in 32 bits.
+inline constexpr int32_t kDeviceLimit = 1 << 28;
+
 // A value read from a file or a script, brought inside [-limit, limit]; a value inside
 // is kept as it is, so a real template reads exactly as written.
 inline int32_t clampGeometry(int64_t value, int32_t limit = kGeometryLimit)

@@ -90,7 +90,7 @@ int32_t TnqMemoView::FirstPartHeight()
 
 int32_t TnqMemoView::RestHeight()
 {
-    return int32_t(ExpandedText.size()) * LineHeight;
+    return clampGeometry(int64_t(ExpandedText.size()) * LineHeight, kDeviceLimit);
 }
 
 void TnqMemoView::WriteBuilt(ByteWriter& stream)

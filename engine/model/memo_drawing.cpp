@@ -134,20 +134,22 @@ void TnqMemoView::drawLines()
     const int32_t top = Top;
     const uint32_t alignment = Alignment;
     Alignment &= ~nqtaVerticalMask;
-    const int n = int(ExpandedText.size());
-    const int s = LineSpacing - font.height;
+    // The lines' extent grows with their count, which the data decide: in 64 bits.
+    const int64_t n = int64_t(ExpandedText.size());
+    const int64_t s = int64_t(LineSpacing) - font.height;
+    auto moved = [](int64_t v) { return clampGeometry(v, kDeviceLimit); };
     if (alignment & nqtaVertical) {
         if (vertical & nqtaMiddle)
-            Left += (Width + LineSpacing - s * n) / 2;
+            Left = moved(Left + (int64_t(Width) + LineSpacing - s * n) / 2);
         else // the last line ends GapX before the edge, as the first begins after it
-            Left += Width + LineSpacing - s * n - 2 * GapX;
+            Left = moved(int64_t(Left) + Width + LineSpacing - s * n - 2 * int64_t(GapX));
         drawRotatedLines(canvas, clip, font.height);
     } else {
         if (!ClipLines) {
             if (vertical & nqtaMiddle)
-                Top += (Height + LineSpacing - s * n) / 2;
+                Top = moved(Top + (int64_t(Height) + LineSpacing - s * n) / 2);
             else
-                Top += Height + LineSpacing - s * n - 2 * GapY;
+                Top = moved(int64_t(Top) + Height + LineSpacing - s * n - 2 * int64_t(GapY));
         }
         drawHorizontalLines(canvas, clip, font.height);
     }
@@ -159,8 +161,9 @@ void TnqMemoView::drawLines()
 void TnqMemoView::drawHorizontalLines(platform::Canvas& canvas, const platform::Rect& clip,
                                       int fontHeight)
 {
-    int y = Top + GapY;
-    const int step = rounded(LineSpacing * DrawScaleY) - fontHeight;
+    // Each line moves one step down: in 64 bits, however many lines the data give.
+    int64_t y = int64_t(Top) + GapY;
+    const int64_t step = int64_t(rounded(LineSpacing * DrawScaleY)) - fontHeight;
     const int rectWidth = DrawRect.width();
     PrintedLines = 0;
     uint32_t alignment = Alignment;
@@ -194,7 +197,7 @@ void TnqMemoView::drawHorizontalLines(platform::Canvas& canvas, const platform::
             break;
         }
         if (!Exporting)
-            canvas.textOut(x, y, line, clip);
+            canvas.textOut(x, clampGeometry(y, kDeviceLimit), line, clip);
         if (justified)
             canvas.setTextJustification(0, 0);
         ++PrintedLines;
@@ -205,8 +208,8 @@ void TnqMemoView::drawHorizontalLines(platform::Canvas& canvas, const platform::
 void TnqMemoView::drawRotatedLines(platform::Canvas& canvas, const platform::Rect& clip,
                                    int fontHeight)
 {
-    int x = Left + GapX;
-    const int step = rounded(LineSpacing * DrawScaleX) - fontHeight;
+    int64_t x = int64_t(Left) + GapX;
+    const int64_t step = int64_t(rounded(LineSpacing * DrawScaleX)) - fontHeight;
     const int rectHeight = DrawRect.height();
     PrintedLines = 0;
     for (std::string line : ExpandedText) {
@@ -230,7 +233,7 @@ void TnqMemoView::drawRotatedLines(platform::Canvas& canvas, const platform::Rec
             break;
         }
         if (!Exporting)
-            canvas.textOut(x, y, line, clip);
+            canvas.textOut(clampGeometry(x, kDeviceLimit), y, line, clip);
         canvas.setTextJustification(0, 0);
         ++PrintedLines;
         x += step;

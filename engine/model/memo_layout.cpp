@@ -87,7 +87,7 @@ int32_t TnqMemoView::WrapText(StringList& lines)
             else
                 lines.push_back(line);
         }
-        return int32_t(lines.size()) * LineHeight + 2 * GapX;
+        return clampGeometry(int64_t(lines.size()) * LineHeight + 2 * int64_t(GapX), kDeviceLimit);
     }
 
     const int available = Width - 2 * GapX;
@@ -105,7 +105,7 @@ int32_t TnqMemoView::WrapText(StringList& lines)
                 lines.push_back(line + kParagraphMark);
         }
     }
-    return int32_t(lines.size()) * LineHeight + 2 * GapY;
+    return clampGeometry(int64_t(lines.size()) * LineHeight + 2 * int64_t(GapY), kDeviceLimit);
 }
 
 int32_t TnqMemoView::CalcWidth()

@@ -21,7 +21,9 @@ int32_t paperToDesignUnits(int32_t tenthsOfMillimetre)
 int32_t designUnitsToPaper(double units)
 {
     const double tenths = std::nearbyint(units * 10.0 * 5.0 / 18.0);
-    return std::isnan(tenths) ? 0 : int32_t(std::clamp<double>(tenths, -kGeometryLimit, kGeometryLimit));
+    return std::isnan(tenths)
+               ? 0
+               : int32_t(std::clamp<double>(tenths, -kGeometryLimit, kGeometryLimit));
 }
 
 // Whether the printer settled on the paper code it was asked for.

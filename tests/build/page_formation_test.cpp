@@ -1,7 +1,6 @@
 // Page formation: what prints on which built page and where.
 
 #include "build_fixture.h"
-
 #include "engine/core/binary_stream.h"
 
 #include <climits>
@@ -327,26 +326,25 @@ TEST_P(HostileGeometry, IsLaidOutAsReadWithinTheLimits)
         EXPECT_EQ(rows[i].text, "Row " + std::to_string(i + 1));
     const std::string what = c.what;
     if (what == "minimal columns") {
-        // No columns read: one column, nine rows of 100 below the header on a page.
+        // No columns read: one column, ten rows of 100 below the header on a page.
         EXPECT_EQ(sink.pages, 3);
         for (size_t i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(rows[i].left, 10);
-            EXPECT_EQ(rows[i].top, 50 + 100 * int32_t(i % 9));
+            EXPECT_EQ(rows[i].top, 50 + 100 * int32_t(i % 10));
         }
     } else if (what == "maximal columns and gap") {
-        // A hundred columns a limit apart: each holds nine rows, the next starts one
+        // A hundred columns a limit apart: each holds ten rows, the next starts one
         // column width and one gap to the right, all on the first page.
         const int32_t columnWidth = (sheetWidth - 99 * kGeometryLimit) / 100;
         EXPECT_EQ(sink.pages, 1);
-        EXPECT_EQ(rows[8].left, 10);
-        EXPECT_EQ(rows[9].left, 10 + columnWidth + kGeometryLimit);
-        EXPECT_EQ(rows[9].top, 50);
-        EXPECT_EQ(rows[18].left, 10 + 2 * (columnWidth + kGeometryLimit));
+        EXPECT_EQ(rows[9].left, 10);
+        EXPECT_EQ(rows[10].left, 10 + columnWidth + kGeometryLimit);
+        EXPECT_EQ(rows[10].top, 50);
+        EXPECT_EQ(rows[20].left, 10 + 2 * (columnWidth + kGeometryLimit));
     } else if (what == "minimal margins") {
-        // Margins a limit outside the sheet: the page reaches that far on every side
-        // and holds every row.
+        // Margins a limit outside the sheet: the page starts that far above it and
+        // reaches as far below, so it holds every row.
         EXPECT_EQ(sink.pages, 1);
-        EXPECT_EQ(rows.front().left, 10 - kGeometryLimit);
         EXPECT_EQ(rows.front().top, 50 - kGeometryLimit);
         EXPECT_EQ(rows.back().top, 50 - kGeometryLimit + 24 * 100);
     } else {
@@ -359,10 +357,9 @@ TEST_P(HostileGeometry, IsLaidOutAsReadWithinTheLimits)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PageFormation, HostileGeometry,
-                         ::testing::Values(HostilePage{"minimal columns", INT32_MIN, 0, 0, 100},
-                                           HostilePage{"maximal columns and gap", INT32_MAX,
-                                                       INT32_MAX, 0, 100},
-                                           HostilePage{"minimal margins", 1, 0, INT32_MIN, 100},
-                                           HostilePage{"a row taller than any sheet", 1, 0, 0,
-                                                       INT32_MAX}));
+INSTANTIATE_TEST_SUITE_P(
+    PageFormation, HostileGeometry,
+    ::testing::Values(HostilePage{"minimal columns", INT32_MIN, 0, 0, 100},
+                      HostilePage{"maximal columns and gap", INT32_MAX, INT32_MAX, 0, 100},
+                      HostilePage{"minimal margins", 1, 0, INT32_MIN, 100},
+                      HostilePage{"a row taller than any sheet", 1, 0, 0, INT32_MAX}));

@@ -104,7 +104,8 @@ void fillReport(TnqReport& report)
     band->NewColumnAfter = 4;
 
     auto* picture = static_cast<TnqPictureView*>(report.CreateObject(page, otPicture));
-    picture->Picture = {GraphicKind::Bitmap, std::string("BM\x00\x01\x02 bytes kept as they are", 29)};
+    picture->Picture = {GraphicKind::Bitmap,
+                        std::string("BM\x00\x01\x02 bytes kept as they are", 29)};
     picture->BlobType = btJPG;
     report.CreateObject(page, otLine)->FrameWidth = 12;
     static_cast<TnqSubReportView*>(report.CreateObject(page, otSubReport))->SubPageIndex = 1;
@@ -170,7 +171,8 @@ TEST_F(TemplateStream, WrittenTemplatesReadBackWhole)
     EXPECT_EQ(band.NewColumnAfter, 4);
 
     auto& picture = dynamic_cast<TnqPictureView&>(*page.Objects[2]);
-    EXPECT_EQ(picture.Picture, dynamic_cast<TnqPictureView&>(*original.Pages[0].Objects[2]).Picture);
+    EXPECT_EQ(picture.Picture,
+              dynamic_cast<TnqPictureView&>(*original.Pages[0].Objects[2]).Picture);
     EXPECT_EQ(picture.BlobType, btJPG);
     EXPECT_EQ(page.Objects[3]->FrameWidth, 12.0f);
     EXPECT_EQ(dynamic_cast<TnqSubReportView&>(*page.Objects[4]).SubPageIndex, 1);
@@ -311,7 +313,7 @@ TEST_F(TemplateStream, VersionlessStreamsReadAsVersion21)
     w.writeByte(255); // page: paper code without marker
     for (int32_t v : {9, 2100, 2970, 5, 6, 7, 8})
         w.writeI32(v);
-    w.writeByte(0);                            // portrait
+    w.writeByte(0);                                    // portrait
     w.writeBytes(std::string_view("\0\0\0\0\0\0", 6)); // retired fields
     w.writeU16(0);
     w.writeU16(0xFFFF);
@@ -321,27 +323,27 @@ TEST_F(TemplateStream, VersionlessStreamsReadAsVersion21)
     w.writeByte(0);
     for (int32_t v : {1, 2, 30, 40})
         w.writeI32(v);
-    w.writeU16(0);      // flags
+    w.writeU16(0); // flags
     w.writeU16(nqftLeft);
-    w.writeI32(2);      // frame width 2
+    w.writeI32(2); // frame width 2
     w.writeI32(0);
     w.writeU16(psSolid);
     w.writeI32(clNone);
     w.writeI32(0);
-    w.writeByte(0);     // empty format string
+    w.writeByte(0); // empty format string
     w.writeBytes(std::string_view("one\rtwo\0", 8));
-    w.writeByte(0);     // band alignment
+    w.writeByte(0); // band alignment
     w.writeBytes(std::string_view("Arial\0", 6));
     w.writeI32(9);
     w.writeI16(2);
     w.writeI32(0);
     w.writeU32(0);
-    w.writeI16(99);     // a charset of the old numbering: ignored
+    w.writeI16(99); // a charset of the old numbering: ignored
     w.writeI16(2);
     w.writeI32(0);
     w.writeI32(0xFFFFFF);
-    w.writeByte(0);     // no highlight condition
-    w.writeByte(254);   // the oldest dictionary: one field reference, then names
+    w.writeByte(0);   // no highlight condition
+    w.writeByte(254); // the oldest dictionary: one field reference, then names
     w.writeI32(1);
     w.writeByte(1);
     w.writeI32(0);

@@ -218,7 +218,7 @@ TEST_F(PreparedFile, GeometryBeyondAnySheetReadsWithinTheLimitsAndDraws)
         memo.Font = {"\xCB\xCE\xCC\xE5", v, 0, 0, 134};
         memo.FrameTyp = nqftLeft | nqftTop | nqftRight | nqftBottom;
         memo.Alignment = nqtaCenter | nqtaMiddle;
-        memo.Memo = {"one two three", "four"};
+        memo.Memo = StringList(3000, "one two three"); // a step a limit high, 3000 times
         writePrintingRecord(memo, page.ObjectStream);
         std::string bytes = save(pages);
         // The page record's paper and margins (see the record layout above).

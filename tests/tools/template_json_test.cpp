@@ -62,7 +62,8 @@ TEST(TemplateJson, RoundTripsEveryStoredField)
     fill(report);
     const std::string text = templateToJson(report).dump();
     EXPECT_NE(text.find("\"第 [PAGE#] 页\""), std::string::npos);
-    EXPECT_NE(text.find("{\n              \"gbk\": \"81\"\n            }"), std::string::npos) << text;
+    EXPECT_NE(text.find("{\n              \"gbk\": \"81\"\n            }"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("\"frameWidth\": 0.3,"), std::string::npos);
 
     nq::TnqReport copy;
@@ -99,7 +100,21 @@ TEST(TemplateJson, MistakesAreNamedWithTheirPlace)
          "pages[0].margins: expected 4 numbers"},
         {R"({"format": "nqreport-template", "version": 24, "pages": [{"objects": [{"type": "text", "flags": 70000}]}]})",
          "pages[0].objects[0].flags: 70000 is out of range"},
-        {R"({"format": "other", "version": 24, "pages": []})", "template: \"format\" must be \"nqreport-template\""},
+        // Geometry that no sheet holds is refused before a layout sum over it can overflow.
+        {R"({"format": "nqreport-template", "version": 24, "pages": [{"objects": [{"type": "text", "rect": [0, 0, 2147483647, 10]}]}]})",
+         "pages[0].objects[0].rect: 2147483647 is out of range"},
+        {R"({"format": "nqreport-template", "version": 24, "pages": [{"margins": [0, -1000001, 0, 0]}]})",
+         "pages[0].margins: -1000001 is out of range"},
+        {R"({"format": "nqreport-template", "version": 24, "pages": [{"columns": [-2147483648, 0]}]})",
+         "pages[0].columns: -2147483648 is out of range"},
+        {R"({"format": "nqreport-template", "version": 24, "pages": [{"paper": [256, 2100, 2000000]}]})",
+         "pages[0].paper: 2000000 is out of range"},
+        {R"({"format": "nqreport-template", "version": 24, "pages": [{"objects": [{"type": "band", "columns": [2, 0, 2147483647, 1]}]}]})",
+         "pages[0].objects[0].columns: 2147483647 is out of range"},
+        {R"({"format": "nqreport-template", "version": 24, "pages": [{"objects": [{"type": "text", "lineSpacing": -2147483648}]}]})",
+         "pages[0].objects[0].lineSpacing: -2147483648 is out of range"},
+        {R"({"format": "other", "version": 24, "pages": []})",
+         "template: \"format\" must be \"nqreport-template\""},
         {R"({"format": "nqreport-template", "version": 24})", "template: missing field \"pages\""},
     };
     for (const Case& c : cases) {
@@ -120,7 +135,8 @@ TEST(TemplateCommand, ConvertsBothWaysAndReportsBadInput)
     fill(report);
     const std::string nqf = binary(report);
     const std::string in = writeTemp("nqreport_in.nqf", nqf);
-    const std::string json = (std::filesystem::temp_directory_path() / "nqreport_mid.json").string();
+    const std::string json =
+        (std::filesystem::temp_directory_path() / "nqreport_mid.json").string();
     const std::string out = (std::filesystem::temp_directory_path() / "nqreport_out.nqf").string();
     EXPECT_EQ(runTemplateCommand({"convert", in, json}), 0);
     EXPECT_EQ(runTemplateCommand({"convert", json, out}), 0);
@@ -135,10 +151,12 @@ TEST(TemplateCommand, ConvertsBothWaysAndReportsBadInput)
         return "no error";
     };
     const std::string damaged = writeTemp("nqreport_damaged.nqf", nqf.substr(0, nqf.size() / 2));
-    EXPECT_EQ(errorOf({"dump", damaged}), damaged + ": " + nq::text(nq::TextId::UnsupportedTemplate));
+    EXPECT_EQ(errorOf({"dump", damaged}),
+              damaged + ": " + nq::text(nq::TextId::UnsupportedTemplate));
     const std::string empty = writeTemp("nqreport_empty.nqf", "");
     EXPECT_EQ(errorOf({"dump", empty}), empty + ": the file is empty");
-    EXPECT_NE(errorOf({"dump", "/nonexistent.nqf"}).find("cannot open /nonexistent.nqf"), std::string::npos);
+    EXPECT_NE(errorOf({"dump", "/nonexistent.nqf"}).find("cannot open /nonexistent.nqf"),
+              std::string::npos);
     const std::string badJson = writeTemp("nqreport_bad.json", "{\"format\": ");
     EXPECT_NE(errorOf({"convert", badJson, out}).find("invalid JSON at line 1"), std::string::npos);
     EXPECT_EQ(runTemplateCommand({"frobnicate"}), 2);
