@@ -45,8 +45,8 @@ std::string noDocumentText(const std::string& docNo);
 // given. True when the template was loaded and presented; false, after a warning, when
 // the number selects no body rows (no such document, or one without rows) or when the
 // template file does not exist ("报表调用失败!" and the file's path). A template file
-// that exists but does not load is an error naming the file. The print form is freed when the call ends,
-// whichever way it ends.
+// that exists but does not load is an error naming the file. The print form is freed when the call
+// ends, whichever way it ends.
 bool printDocument(const std::string& docNo, const std::string& serverComputer,
                    const ReportPresenter& present, const std::string& templateDir = {});
 

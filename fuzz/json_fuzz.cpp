@@ -9,7 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     try {
-        nqreport::Json v = nqreport::Json::parse(std::string_view(reinterpret_cast<const char*>(data), size));
+        nqreport::Json v =
+            nqreport::Json::parse(std::string_view(reinterpret_cast<const char*>(data), size));
         (void)nqreport::Json::parse(v.dump());
     } catch (const nqreport::JsonError&) {
     }

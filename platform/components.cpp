@@ -34,7 +34,10 @@ std::vector<Form*>& forms()
     return list;
 }
 
-void erase(std::vector<Component*>& v, Component* c) { v.erase(std::remove(v.begin(), v.end(), c), v.end()); }
+void erase(std::vector<Component*>& v, Component* c)
+{
+    v.erase(std::remove(v.begin(), v.end(), c), v.end());
+}
 
 } // namespace
 
@@ -89,18 +92,30 @@ void Component::unwatch(Component* other)
     erase(other->watchers_, this);
 }
 
-void Component::insertOwned(Component* c) { owned_.push_back(c); }
+void Component::insertOwned(Component* c)
+{
+    owned_.push_back(c);
+}
 
-void Component::removeOwned(Component* c) { erase(owned_, c); }
+void Component::removeOwned(Component* c)
+{
+    erase(owned_, c);
+}
 
 Form::Form(std::string name, Kind kind) : Component(nullptr, std::move(name)), kind_(kind)
 {
     forms().push_back(this);
 }
 
-Form::~Form() { forms().erase(std::remove(forms().begin(), forms().end(), this), forms().end()); }
+Form::~Form()
+{
+    forms().erase(std::remove(forms().begin(), forms().end(), this), forms().end());
+}
 
-const std::vector<Form*>& globalForms() { return forms(); }
+const std::vector<Form*>& globalForms()
+{
+    return forms();
+}
 
 Form* findGlobalForm(std::string_view name)
 {

@@ -17,13 +17,34 @@ void checkWorking(bool failing)
 void memoryPaperSize(const PrinterSetup& setup, int& width, int& length)
 {
     switch (setup.paperCode) {
-    case 1: width = 2159; length = 2794; break;
-    case 5: width = 2159; length = 3556; break;
-    case 8: width = 2970; length = 4200; break;
-    case 11: width = 1480; length = 2100; break;
-    case 13: width = 1820; length = 2570; break;
-    case 9: width = 2100; length = 2970; break;
-    default: width = setup.paperWidth; length = setup.paperLength; break;
+    case 1:
+        width = 2159;
+        length = 2794;
+        break;
+    case 5:
+        width = 2159;
+        length = 3556;
+        break;
+    case 8:
+        width = 2970;
+        length = 4200;
+        break;
+    case 11:
+        width = 1480;
+        length = 2100;
+        break;
+    case 13:
+        width = 1820;
+        length = 2570;
+        break;
+    case 9:
+        width = 2100;
+        length = 2970;
+        break;
+    default:
+        width = setup.paperWidth;
+        length = setup.paperLength;
+        break;
     }
 }
 

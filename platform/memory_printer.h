@@ -16,8 +16,8 @@ public:
     std::vector<PaperSource> sourceList;
     PrinterSetup current;
     int dpi = 600;
-    int marginPixels = 25; // unprintable margin on every side
-    bool failing = false;  // every query throws, as a broken driver would
+    int marginPixels = 25;     // unprintable margin on every side
+    bool failing = false;      // every query throws, as a broken driver would
     bool strictPapers = false; // an unlisted paper code falls back to the first listed
     int propertiesAnswer = 0;  // showProperties(): accepted when non-zero
 

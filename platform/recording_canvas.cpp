@@ -1,4 +1,5 @@
 #include "platform/recording_canvas.h"
+
 #include "platform/overloaded.h"
 
 #include <algorithm>

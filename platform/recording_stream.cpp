@@ -2,8 +2,8 @@
 // per call (an opcode byte and its fields, little-endian), to the end of the bytes.
 
 #include "engine/core/binary_stream.h"
-#include "platform/overloaded.h"
 #include "engine/core/errors.h"
+#include "platform/overloaded.h"
 #include "platform/recording_canvas.h"
 
 #include <limits>

@@ -21,7 +21,10 @@ Services installServices(const Services& services)
     return previous;
 }
 
-const Services& installedServices() { return current(); }
+const Services& installedServices()
+{
+    return current();
+}
 
 Ui& ui()
 {
@@ -39,6 +42,9 @@ Settings& settings()
     return memory;
 }
 
-PrinterSystem* printers() { return current().printers; }
+PrinterSystem* printers()
+{
+    return current().printers;
+}
 
 } // namespace platform

@@ -35,7 +35,8 @@ void Settings::writeBool(const std::string& section, const std::string& key, boo
     writeInt(section, key, value ? 1 : 0);
 }
 
-std::optional<std::string> MemorySettings::read(const std::string& section, const std::string& key) const
+std::optional<std::string> MemorySettings::read(const std::string& section,
+                                                const std::string& key) const
 {
     auto it = values_.find(root_ + '\\' + section + '\\' + key);
     if (it == values_.end())
@@ -43,7 +44,8 @@ std::optional<std::string> MemorySettings::read(const std::string& section, cons
     return it->second;
 }
 
-void MemorySettings::write(const std::string& section, const std::string& key, const std::string& value)
+void MemorySettings::write(const std::string& section, const std::string& key,
+                           const std::string& value)
 {
     values_[root_ + '\\' + section + '\\' + key] = value;
 }

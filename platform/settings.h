@@ -14,8 +14,10 @@ public:
 
     virtual void setRoot(const std::string& rootKey) = 0;
     virtual std::string root() const = 0;
-    virtual std::optional<std::string> read(const std::string& section, const std::string& key) const = 0;
-    virtual void write(const std::string& section, const std::string& key, const std::string& value) = 0;
+    virtual std::optional<std::string> read(const std::string& section,
+                                            const std::string& key) const = 0;
+    virtual void write(const std::string& section, const std::string& key,
+                       const std::string& value) = 0;
     virtual void remove(const std::string& section, const std::string& key) = 0;
 
     std::string readString(const std::string& section, const std::string& key,
@@ -31,8 +33,10 @@ class MemorySettings : public Settings {
 public:
     void setRoot(const std::string& rootKey) override { root_ = rootKey; }
     std::string root() const override { return root_; }
-    std::optional<std::string> read(const std::string& section, const std::string& key) const override;
-    void write(const std::string& section, const std::string& key, const std::string& value) override;
+    std::optional<std::string> read(const std::string& section,
+                                    const std::string& key) const override;
+    void write(const std::string& section, const std::string& key,
+               const std::string& value) override;
     void remove(const std::string& section, const std::string& key) override;
 
 private:

@@ -40,7 +40,10 @@ uint16_t ByteReader::readU16()
     return uint16_t(p[0] | (p[1] << 8));
 }
 
-int16_t ByteReader::readI16() { return static_cast<int16_t>(readU16()); }
+int16_t ByteReader::readI16()
+{
+    return static_cast<int16_t>(readU16());
+}
 
 uint32_t ByteReader::readU32()
 {
@@ -50,7 +53,10 @@ uint32_t ByteReader::readU32()
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-int32_t ByteReader::readI32() { return static_cast<int32_t>(readU32()); }
+int32_t ByteReader::readI32()
+{
+    return static_cast<int32_t>(readU32());
+}
 
 int64_t ByteReader::readI64()
 {
@@ -83,7 +89,10 @@ std::string_view ByteReader::viewBytes(size_t count)
     return v;
 }
 
-std::string ByteReader::readBytes(size_t count) { return std::string(viewBytes(count)); }
+std::string ByteReader::readBytes(size_t count)
+{
+    return std::string(viewBytes(count));
+}
 
 std::string ByteReader::readString(int streamVersion)
 {

@@ -11,7 +11,10 @@
 namespace nq {
 
 // The encodings of strings and string lists changed with stream version 23.
-inline bool usesLengthPrefixedStrings(int streamVersion) { return streamVersion >= 23; }
+inline bool usesLengthPrefixedStrings(int streamVersion)
+{
+    return streamVersion >= 23;
+}
 
 // Reads from a byte buffer it does not own. Every read past the end throws StreamError.
 class ByteReader {

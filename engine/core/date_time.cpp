@@ -32,7 +32,10 @@ CivilDate civilFromDays(int64_t z)
 
 constexpr int64_t kEpochOffset = daysFromCivil(1899, 12, 30); // 1899-12-30 relative to 1970-01-01
 
-bool isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeapYear(int y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 } // namespace
 

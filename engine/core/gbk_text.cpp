@@ -3,8 +3,14 @@
 namespace nq {
 namespace {
 
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char asciiUpper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 template <typename Map> std::string mapCase(std::string_view s, Map map)
 {
@@ -20,8 +26,14 @@ template <typename Map> std::string mapCase(std::string_view s, Map map)
 
 } // namespace
 
-std::string upperCase(std::string_view s) { return mapCase(s, asciiUpper); }
-std::string lowerCase(std::string_view s) { return mapCase(s, asciiLower); }
+std::string upperCase(std::string_view s)
+{
+    return mapCase(s, asciiUpper);
+}
+std::string lowerCase(std::string_view s)
+{
+    return mapCase(s, asciiLower);
+}
 
 int compareText(std::string_view a, std::string_view b)
 {

@@ -11,7 +11,10 @@ namespace nq {
 
 using StringList = std::vector<std::string>;
 
-inline bool isGbkLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+inline bool isGbkLeadByte(unsigned char c)
+{
+    return c >= 0x81 && c <= 0xFE;
+}
 
 // Length in bytes of the character starting at s[i] (1 or 2; 1 at a lone lead byte at the end).
 inline size_t gbkCharLength(std::string_view s, size_t i)
@@ -24,7 +27,10 @@ std::string lowerCase(std::string_view s);
 
 // Case-insensitive ordering of ASCII letters; double-byte characters compare by bytes.
 int compareText(std::string_view a, std::string_view b);
-inline bool sameText(std::string_view a, std::string_view b) { return compareText(a, b) == 0; }
+inline bool sameText(std::string_view a, std::string_view b)
+{
+    return compareText(a, b) == 0;
+}
 
 // Trims bytes with code 32 or less at both ends (never inside a double-byte character,
 // since lead and trail bytes are above 32).

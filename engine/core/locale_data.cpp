@@ -27,7 +27,7 @@ LocaleData LocaleData::chinesePrc()
     l.timePmString = utf8ToGbk("下午");
     l.currencyString = utf8ToGbk("￥");
     l.eraName = utf8ToGbk("公元");
-    static const char* const digits[12] = {"一", "二", "三", "四", "五", "六",
+    static const char* const digits[12] = {"一", "二", "三", "四", "五",   "六",
                                            "七", "八", "九", "十", "十一", "十二"};
     for (int m = 0; m < 12; ++m) {
         l.shortMonthNames[m] = std::to_string(m + 1) + utf8ToGbk("月");
@@ -49,6 +49,9 @@ const LocaleData& userLocale()
     return *locale;
 }
 
-void setUserLocale(const LocaleData& locale) { currentLocale() = std::make_unique<LocaleData>(locale); }
+void setUserLocale(const LocaleData& locale)
+{
+    currentLocale() = std::make_unique<LocaleData>(locale);
+}
 
 } // namespace nq

@@ -11,7 +11,10 @@
 namespace nq {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Reads an unsigned decimal integer at s[i]; advances i.
 std::optional<int> readInt(std::string_view s, size_t& i, int maxDigits = 9)
@@ -99,7 +102,9 @@ std::optional<double> parseTimeAt(std::string_view s, size_t& i, const LocaleDat
 
 std::optional<double> parseDateAt(std::string_view s, size_t& i, const LocaleData& locale)
 {
-    auto isSep = [&](char c) { return c == '-' || c == '/' || c == '.' || c == locale.dateSeparator; };
+    auto isSep = [&](char c) {
+        return c == '-' || c == '/' || c == '.' || c == locale.dateSeparator;
+    };
     auto y = readInt(s, i, 4);
     if (!y || i >= s.size() || !isSep(s[i]))
         return std::nullopt;

@@ -196,31 +196,41 @@ constexpr std::pair<TextId, const char*> kTexts[] = {
     {TextId::FnCategoryLogic, "逻辑"},
     {TextId::FnCategoryInterpreter, "解释器"},
     {TextId::FnCategoryAll, "所有函数"},
-    {TextId::FnAvg, "AVG(<Expression> [,BandName [,1]])/计算给定行的[BandName]上 <Expression>的平均值. 如果用[1]参数,则计算亦包含非可见行的."},
+    {TextId::FnAvg, "AVG(<Expression> [,BandName [,1]])/计算给定行的[BandName]上 "
+                    "<Expression>的平均值. 如果用[1]参数,则计算亦包含非可见行的."},
     {TextId::FnCount, "COUNT(<BandName>)/返回给定<BandName>上的数据行数. "},
     {TextId::FnDayof, "DAYOF(<Date>)/返回<Date>的日期数(1..31)."},
-    {TextId::FnFormatdatetime, "FORMATDATETIME(<Fmt>, <DateTime>)/按<Fmt>转换 <DateTime> 值为字符串."},
+    {TextId::FnFormatdatetime,
+     "FORMATDATETIME(<Fmt>, <DateTime>)/按<Fmt>转换 <DateTime> 值为字符串."},
     {TextId::FnFormatfloat, "FORMATFLOAT(<Fmt>, <Numeric>)/按<Fmt>转换<Numeric>值为字符串."},
-    {TextId::FnFormattext, "FORMATTEXT(<Mask>, <String>)/Applies <Mask> to given <String> and returns formatted string."},
-    {TextId::FnInput, "INPUT(<Caption> [,Default])/显示带编辑的对话框，标题为 <Caption>. 如设置了[Default],则把该值放入编辑框里. 当用户按[确认]按钮，则返回输入字符串."},
+    {TextId::FnFormattext,
+     "FORMATTEXT(<Mask>, <String>)/Applies <Mask> to given <String> and returns formatted string."},
+    {TextId::FnInput,
+     "INPUT(<Caption> [,Default])/显示带编辑的对话框，标题为 <Caption>. "
+     "如设置了[Default],则把该值放入编辑框里. 当用户按[确认]按钮，则返回输入字符串."},
     {TextId::FnLength, "LENGTH(<String>)/返回<String>的长度."},
     {TextId::FnLowercase, "LOWERCASE(<String>)/转换<String>为小写."},
-    {TextId::FnMax, "MAX(<Expression> [,BandName [,1]])/计算[BandName]上<Expression>最大值. 若使用[1]参数,则计算包括非可见行."},
-    {TextId::FnMin, "MIN(<Expression> [,BandName [,1]])/计算[BandName]上<Expression>最小值. 若使用[1]参数,则计算包括非可见行."},
+    {TextId::FnMax, "MAX(<Expression> [,BandName [,1]])/计算[BandName]上<Expression>最大值. "
+                    "若使用[1]参数,则计算包括非可见行."},
+    {TextId::FnMin, "MIN(<Expression> [,BandName [,1]])/计算[BandName]上<Expression>最小值. "
+                    "若使用[1]参数,则计算包括非可见行."},
     {TextId::FnMonthof, "MONTHOF(<Date>)/返回<Date>月值(1..12)."},
     {TextId::FnNamecase, "NAMECASE(<String>)/转换<String>符号为小写,\"首字符大写."},
     {TextId::FnStrtodate, "STRTODATE(<String>)/转换<String>为日期型."},
     {TextId::FnStrtotime, "STRTOTIME(<String>)/转换<String>为时间型."},
     {TextId::FnStrtormb, "STRTORMB(<String>)/把数字字符转换成人民币大写."},
-    {TextId::FnSum, "SUM(<Expression> [,BandName [,1]])/计算[BandName]上<Expression>的和. 若使用[1]参数,则计算包括非可见行."},
+    {TextId::FnSum, "SUM(<Expression> [,BandName [,1]])/计算[BandName]上<Expression>的和. "
+                    "若使用[1]参数,则计算包括非可见行."},
     {TextId::FnTrim, "TRIM(<String>)/返回去掉<String>前后空格的字符串 "},
     {TextId::FnUppercase, "UPPERCASE(<String>)/转换<String> 为大写."},
     {TextId::FnYearof, "YEAROF(<Date>)/返回<Date>年部分."},
     {TextId::FnMaxnum, "MAXNUM(<Value1>, <Value2>)/Returns max of given values."},
     {TextId::FnMinnum, "MINNUM(<Value1>, <Value2>)/Returns min of given values."},
     {TextId::FnPos, "POS(<SubString>, <String>)/Returns position of substring in given string."},
-    {TextId::FnMessagebox, "MESSAGEBOX(<Text>, <Title>, <Buttons>)/Shows standard dialog window with title, text and buttons."},
-    {TextId::FnIf, "IF(<Condition>, <Value1>, <Value2>)/若<Condition>成立返回<Value1>, 否则返回<Value2>."},
+    {TextId::FnMessagebox, "MESSAGEBOX(<Text>, <Title>, <Buttons>)/Shows standard dialog window "
+                           "with title, text and buttons."},
+    {TextId::FnIf,
+     "IF(<Condition>, <Value1>, <Value2>)/若<Condition>成立返回<Value1>, 否则返回<Value2>."},
     {TextId::FnCopy, "COPY(<String>, <From>, <Count>)/返回<string>的子串."},
     {TextId::FnMod, "<Value1> MOD <Value2>/返回模运算."},
     {TextId::FnStr, "STR(<Value>)/转换数值<Value>为字符串."},
@@ -282,8 +292,14 @@ const std::array<std::string, kCount>& gbkTexts()
 
 } // namespace
 
-const std::string& text(TextId id) { return gbkTexts()[static_cast<size_t>(id)]; }
+const std::string& text(TextId id)
+{
+    return gbkTexts()[static_cast<size_t>(id)];
+}
 
-const char* textUtf8(TextId id) { return kTexts[static_cast<size_t>(id)].second; }
+const char* textUtf8(TextId id)
+{
+    return kTexts[static_cast<size_t>(id)].second;
+}
 
 } // namespace nq

@@ -12,7 +12,10 @@
 namespace nq {
 namespace {
 
-[[noreturn]] void conversionFailed() { throw VariantError("Invalid variant type conversion"); }
+[[noreturn]] void conversionFailed()
+{
+    throw VariantError("Invalid variant type conversion");
+}
 
 int32_t roundToInt32(double v)
 {
@@ -43,14 +46,21 @@ Currency Currency::fromDouble(double v)
 int32_t Variant::toInteger() const
 {
     switch (kind_) {
-    case VariantKind::Empty: return 0;
-    case VariantKind::Integer: return u_.i;
-    case VariantKind::Boolean: return u_.b ? -1 : 0;
+    case VariantKind::Empty:
+        return 0;
+    case VariantKind::Integer:
+        return u_.i;
+    case VariantKind::Boolean:
+        return u_.b ? -1 : 0;
     case VariantKind::Float:
-    case VariantKind::DateTime: return roundToInt32(u_.d);
-    case VariantKind::Currency: return roundToInt32(double(u_.c) / 10000.0);
-    case VariantKind::String: return roundToInt32(textToFloat(s_));
-    case VariantKind::Null: break;
+    case VariantKind::DateTime:
+        return roundToInt32(u_.d);
+    case VariantKind::Currency:
+        return roundToInt32(double(u_.c) / 10000.0);
+    case VariantKind::String:
+        return roundToInt32(textToFloat(s_));
+    case VariantKind::Null:
+        break;
     }
     conversionFailed();
 }
@@ -58,14 +68,21 @@ int32_t Variant::toInteger() const
 double Variant::toFloat() const
 {
     switch (kind_) {
-    case VariantKind::Empty: return 0.0;
-    case VariantKind::Integer: return u_.i;
-    case VariantKind::Boolean: return u_.b ? -1.0 : 0.0;
+    case VariantKind::Empty:
+        return 0.0;
+    case VariantKind::Integer:
+        return u_.i;
+    case VariantKind::Boolean:
+        return u_.b ? -1.0 : 0.0;
     case VariantKind::Float:
-    case VariantKind::DateTime: return u_.d;
-    case VariantKind::Currency: return double(u_.c) / 10000.0;
-    case VariantKind::String: return textToFloat(s_);
-    case VariantKind::Null: break;
+    case VariantKind::DateTime:
+        return u_.d;
+    case VariantKind::Currency:
+        return double(u_.c) / 10000.0;
+    case VariantKind::String:
+        return textToFloat(s_);
+    case VariantKind::Null:
+        break;
     }
     conversionFailed();
 }
@@ -73,22 +90,31 @@ double Variant::toFloat() const
 Currency Variant::toCurrency() const
 {
     switch (kind_) {
-    case VariantKind::Currency: return Currency{u_.c};
-    case VariantKind::Integer: return Currency{int64_t(u_.i) * 10000};
-    case VariantKind::Null: conversionFailed();
-    default: return Currency::fromDouble(toFloat());
+    case VariantKind::Currency:
+        return Currency{u_.c};
+    case VariantKind::Integer:
+        return Currency{int64_t(u_.i) * 10000};
+    case VariantKind::Null:
+        conversionFailed();
+    default:
+        return Currency::fromDouble(toFloat());
     }
 }
 
 bool Variant::toBoolean() const
 {
     switch (kind_) {
-    case VariantKind::Empty: return false;
-    case VariantKind::Boolean: return u_.b;
-    case VariantKind::Integer: return u_.i != 0;
+    case VariantKind::Empty:
+        return false;
+    case VariantKind::Boolean:
+        return u_.b;
+    case VariantKind::Integer:
+        return u_.i != 0;
     case VariantKind::Float:
-    case VariantKind::DateTime: return u_.d != 0.0;
-    case VariantKind::Currency: return u_.c != 0;
+    case VariantKind::DateTime:
+        return u_.d != 0.0;
+    case VariantKind::Currency:
+        return u_.c != 0;
     case VariantKind::String: {
         std::string_view t = trimmed(s_);
         if (sameText(t, "True"))
@@ -97,7 +123,8 @@ bool Variant::toBoolean() const
             return false;
         return textToFloat(s_) != 0.0;
     }
-    case VariantKind::Null: break;
+    case VariantKind::Null:
+        break;
     }
     conversionFailed();
 }
@@ -105,17 +132,24 @@ bool Variant::toBoolean() const
 std::string Variant::toText() const
 {
     switch (kind_) {
-    case VariantKind::Empty: return {};
-    case VariantKind::String: return s_;
-    case VariantKind::Integer: return std::to_string(u_.i);
-    case VariantKind::Boolean: return u_.b ? "-1" : "0";
-    case VariantKind::Float: return formatGeneralFloat(u_.d, userLocale());
-    case VariantKind::Currency: return formatCurrencyPlain(Currency{u_.c}, userLocale());
+    case VariantKind::Empty:
+        return {};
+    case VariantKind::String:
+        return s_;
+    case VariantKind::Integer:
+        return std::to_string(u_.i);
+    case VariantKind::Boolean:
+        return u_.b ? "-1" : "0";
+    case VariantKind::Float:
+        return formatGeneralFloat(u_.d, userLocale());
+    case VariantKind::Currency:
+        return formatCurrencyPlain(Currency{u_.c}, userLocale());
     case VariantKind::DateTime:
         if (!isValidDateTime(u_.d))
             conversionFailed();
         return formatDateTimeDefault(u_.d, userLocale());
-    case VariantKind::Null: break;
+    case VariantKind::Null:
+        break;
     }
     conversionFailed();
 }
@@ -127,8 +161,10 @@ double Variant::toDateTime() const
         if (auto v = parseLocaleDateTime(s_, userLocale()))
             return *v;
         conversionFailed();
-    case VariantKind::Null: conversionFailed();
-    default: return toFloat();
+    case VariantKind::Null:
+        conversionFailed();
+    default:
+        return toFloat();
     }
 }
 
@@ -138,13 +174,19 @@ bool Variant::identical(const Variant& other) const
         return false;
     switch (kind_) {
     case VariantKind::Empty:
-    case VariantKind::Null: return true;
-    case VariantKind::Integer: return u_.i == other.u_.i;
-    case VariantKind::Boolean: return u_.b == other.u_.b;
+    case VariantKind::Null:
+        return true;
+    case VariantKind::Integer:
+        return u_.i == other.u_.i;
+    case VariantKind::Boolean:
+        return u_.b == other.u_.b;
     case VariantKind::Float:
-    case VariantKind::DateTime: return u_.d == other.u_.d;
-    case VariantKind::Currency: return u_.c == other.u_.c;
-    case VariantKind::String: return s_ == other.s_;
+    case VariantKind::DateTime:
+        return u_.d == other.u_.d;
+    case VariantKind::Currency:
+        return u_.c == other.u_.c;
+    case VariantKind::String:
+        return s_ == other.s_;
     }
     return false;
 }
@@ -152,14 +194,22 @@ bool Variant::identical(const Variant& other) const
 const char* variantKindName(VariantKind kind)
 {
     switch (kind) {
-    case VariantKind::Empty: return "empty";
-    case VariantKind::Null: return "null";
-    case VariantKind::Integer: return "integer";
-    case VariantKind::Float: return "float";
-    case VariantKind::Currency: return "currency";
-    case VariantKind::String: return "string";
-    case VariantKind::Boolean: return "boolean";
-    case VariantKind::DateTime: return "datetime";
+    case VariantKind::Empty:
+        return "empty";
+    case VariantKind::Null:
+        return "null";
+    case VariantKind::Integer:
+        return "integer";
+    case VariantKind::Float:
+        return "float";
+    case VariantKind::Currency:
+        return "currency";
+    case VariantKind::String:
+        return "string";
+    case VariantKind::Boolean:
+        return "boolean";
+    case VariantKind::DateTime:
+        return "datetime";
     }
     return "empty";
 }

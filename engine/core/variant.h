@@ -7,7 +7,16 @@
 
 namespace nq {
 
-enum class VariantKind : uint8_t { Empty, Null, Integer, Float, Currency, String, Boolean, DateTime };
+enum class VariantKind : uint8_t {
+    Empty,
+    Null,
+    Integer,
+    Float,
+    Currency,
+    String,
+    Boolean,
+    DateTime
+};
 
 // Signed 64-bit fixed point with four decimal places.
 struct Currency {
@@ -29,9 +38,19 @@ public:
     Variant(std::string_view v) : Variant(std::string(v)) {}
     Variant(const char* v) : Variant(std::string(v)) {}
 
-    static Variant null() { Variant v; v.kind_ = VariantKind::Null; return v; }
+    static Variant null()
+    {
+        Variant v;
+        v.kind_ = VariantKind::Null;
+        return v;
+    }
     // Days since 1899-12-30; the fraction is the time of day.
-    static Variant dateTime(double days) { Variant v(days); v.kind_ = VariantKind::DateTime; return v; }
+    static Variant dateTime(double days)
+    {
+        Variant v(days);
+        v.kind_ = VariantKind::DateTime;
+        return v;
+    }
 
     VariantKind kind() const { return kind_; }
     bool isEmpty() const { return kind_ == VariantKind::Empty; }
@@ -52,7 +71,7 @@ public:
 
     // Conversions in the user's locale; they throw VariantError
     // ("Invalid variant type conversion") when the value cannot be converted.
-    int32_t toInteger() const;  // floating values round half to even
+    int32_t toInteger() const; // floating values round half to even
     double toFloat() const;
     Currency toCurrency() const;
     bool toBoolean() const;

@@ -44,8 +44,8 @@ std::string readShortString(ByteReader& stream)
 // The oldest form: a table of field and system-value references, then variable names.
 void readOldestForm(TnqDataDictionary& dictionary, ByteReader& stream, int version)
 {
-    static const char* const kSystemValues[] = {"PAGE#",   "",        "DATE",     "TIME",      "LINE#",
-                                                "LINETHROUGH#", "COLUMN#", "CURRENT#", "TOTALPAGES"};
+    static const char* const kSystemValues[] = {
+        "PAGE#", "", "DATE", "TIME", "LINE#", "LINETHROUGH#", "COLUMN#", "CURRENT#", "TOTALPAGES"};
     const int32_t count = stream.readI32();
     if (count < 0)
         throw StreamError("Stream read error");
@@ -60,8 +60,9 @@ void readOldestForm(TnqDataDictionary& dictionary, ByteReader& stream, int versi
             value = a + ".\"" + b + "\"";
         else if (kind == 2)
             value = number == 1 ? b
-                    : (number >= 0 && number < int32_t(std::size(kSystemValues))) ? kSystemValues[number]
-                                                                                   : "";
+                    : (number >= 0 && number < int32_t(std::size(kSystemValues)))
+                        ? kSystemValues[number]
+                        : "";
         dictionary.FieldAliases.push_back({" " + c, std::move(value)});
     }
     for (std::string& name : stream.readStringList(version)) {
@@ -86,7 +87,8 @@ bool namesDatasetField(const std::string& name, const platform::Component* owner
 
 } // namespace
 
-void readDictionary(TnqDataDictionary& dictionary, ByteReader& stream, const platform::Component* owner)
+void readDictionary(TnqDataDictionary& dictionary, ByteReader& stream,
+                    const platform::Component* owner)
 {
     const int version = readingVersion();
     const size_t start = stream.position();
@@ -99,7 +101,8 @@ void readDictionary(TnqDataDictionary& dictionary, ByteReader& stream, const pla
             std::erase_if(dictionary.FieldAliases, [&](const TnqNameValue& e) {
                 return e.Value.empty() && !namesDatasetField(e.Name, owner);
             });
-            std::erase_if(dictionary.BandDatasources, [](const TnqNameValue& e) { return e.Value.empty(); });
+            std::erase_if(dictionary.BandDatasources,
+                          [](const TnqNameValue& e) { return e.Value.empty(); });
         }
     } else {
         stream.seek(start);

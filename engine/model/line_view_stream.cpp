@@ -4,8 +4,14 @@
 namespace nq {
 
 // A line stores nothing beyond the data every object has.
-void TnqLineView::LoadFromStream(ByteReader& stream) { TnqView::LoadFromStream(stream); }
+void TnqLineView::LoadFromStream(ByteReader& stream)
+{
+    TnqView::LoadFromStream(stream);
+}
 
-void TnqLineView::SaveToStream(ByteWriter& stream) { TnqView::SaveToStream(stream); }
+void TnqLineView::SaveToStream(ByteWriter& stream)
+{
+    TnqView::SaveToStream(stream);
+}
 
 } // namespace nq

@@ -22,6 +22,9 @@ float decodeFrameWidth(int32_t code)
     return static_cast<float>(thousandths / 1000.0);
 }
 
-int readingVersion() { return engineState().StreamVersion; }
+int readingVersion()
+{
+    return engineState().StreamVersion;
+}
 
 } // namespace nq

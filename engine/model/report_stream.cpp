@@ -11,8 +11,8 @@
 #include "platform/ui.h"
 
 #include <fstream>
-#include <optional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -210,7 +210,8 @@ void writeTemplate(TnqReport& report, ByteWriter& stream, const std::string& pri
     stream.writeByte(kTemplateVersion);
     stream.writeI16(report.UseDefaultPrinter);
     stream.writeI16(report.TwoPass);
-    stream.writeString(printerName == text(TextId::VirtualPrinter) ? kVirtualPrinterMark : printerName);
+    stream.writeString(printerName == text(TextId::VirtualPrinter) ? kVirtualPrinterMark
+                                                                   : printerName);
     report.Pages.SaveToStream(stream);
     for (int p = 0; p < report.Pages.Count(); ++p) {
         TnqPage& page = report.Pages[p];
@@ -268,7 +269,10 @@ void TnqReport::LoadFromStream(ByteReader& stream)
     TemplateReader(*this, stream, false).read();
 }
 
-void TnqReport::SaveToStream(ByteWriter& stream) { writeTemplate(*this, stream, selectedPrinterName()); }
+void TnqReport::SaveToStream(ByteWriter& stream)
+{
+    writeTemplate(*this, stream, selectedPrinterName());
+}
 
 bool TnqReport::LoadFromFile(const std::string& path)
 {

@@ -12,9 +12,15 @@
 namespace nq {
 namespace {
 
-int roundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+int roundHalfEven(double v)
+{
+    return static_cast<int>(std::nearbyint(v));
+}
 
-bool sameLow16(int a, int b) { return (a & 0xFFFF) == (b & 0xFFFF); }
+bool sameLow16(int a, int b)
+{
+    return (a & 0xFFFF) == (b & 0xFFFF);
+}
 
 struct ModuleState {
     std::unique_ptr<TnqPrinter> model;
@@ -48,7 +54,10 @@ void TnqPrinter::useVirtualPapers()
     PaperCount = static_cast<int>(PaperCodes.size());
 }
 
-bool TnqPrinter::jobRunning() const { return Printer && Printer->printing(); }
+bool TnqPrinter::jobRunning() const
+{
+    return Printer && Printer->printing();
+}
 
 void TnqPrinter::AttachPrinter(platform::PrinterSystem* printer)
 {
@@ -165,7 +174,8 @@ void TnqPrinter::UpdatePrinter()
     ReadPrinterSettings();
 }
 
-void TnqPrinter::ApplyPaper(int paperCode, int width, int height, int bin, int orientation, bool force)
+void TnqPrinter::ApplyPaper(int paperCode, int width, int height, int bin, int orientation,
+                            bool force)
 {
     if (jobRunning())
         return;
@@ -184,8 +194,8 @@ bool TnqPrinter::SamePaper(int paperCode, int width, int height, int bin, int or
     if (paperCode != PaperCode)
         return false;
     if (paperCode == kCustomPaper)
-        return std::abs(int64_t(PaperWidth) - width) <= 1 && std::abs(int64_t(PaperHeight) - height) <= 1 &&
-               orientation == Orientation;
+        return std::abs(int64_t(PaperWidth) - width) <= 1 &&
+               std::abs(int64_t(PaperHeight) - height) <= 1 && orientation == Orientation;
     return orientation == Orientation && (sameLow16(bin, PaperBin) || sameLow16(bin, -1));
 }
 
@@ -249,9 +259,15 @@ TnqPrinter& printerModel()
     return *moduleState().model;
 }
 
-int defaultPagePaperCode() { return moduleState().defaultPaper; }
+int defaultPagePaperCode()
+{
+    return moduleState().defaultPaper;
+}
 
-bool printerModelReady() { return moduleState().ready; }
+bool printerModelReady()
+{
+    return moduleState().ready;
+}
 
 void startPrinterModel(platform::PrinterSystem* printers)
 {

@@ -28,7 +28,7 @@ public:
     platform::PrinterSystem* Printer = nullptr; // the platform's printers; nullptr: none
 
     StringList PaperNames;
-    StringList BinNames; // "缺省" first
+    StringList BinNames;     // "缺省" first
     StringList PrinterNames; // platform printers, then "虚拟打印机"
     int PrinterIndex = 0;
     int VirtualIndex = 0;
@@ -37,11 +37,11 @@ public:
     int PaperCode = 9;       // 256 custom, -1 forces the next change
     int PaperWidth = 0;      // tenths of a millimetre, in the current orientation
     int PaperHeight = 0;
-    int PaperBin = -1;       // -1: the printer's default source
+    int PaperBin = -1; // -1: the printer's default source
 
     std::vector<int> PaperCodes; // parallel to PaperNames
     int PaperCount = 0;
-    std::vector<int> BinCodes;   // parallel to BinNames; entry 0 is -1
+    std::vector<int> BinCodes; // parallel to BinNames; entry 0 is -1
     int BinCount = 0;
 
     static constexpr int kMaxPapers = 256;

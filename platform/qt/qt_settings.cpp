@@ -15,7 +15,10 @@ QString keyOf(const std::string& section, const std::string& key)
 
 } // namespace
 
-QtSettings::QtSettings() { setRoot("Software\\Nequor\\"); }
+QtSettings::QtSettings()
+{
+    setRoot("Software\\Nequor\\");
+}
 
 QtSettings::~QtSettings() = default;
 
@@ -23,15 +26,18 @@ void QtSettings::setRoot(const std::string& rootKey)
 {
     root_ = rootKey;
     QStringList parts = toQString(rootKey).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
-    if (!parts.isEmpty() && parts.front().compare(QLatin1String("Software"), Qt::CaseInsensitive) == 0)
+    if (!parts.isEmpty() &&
+        parts.front().compare(QLatin1String("Software"), Qt::CaseInsensitive) == 0)
         parts.removeFirst();
     QString organization = parts.isEmpty() ? QStringLiteral("Nequor") : parts.takeFirst();
-    QString application = parts.isEmpty() ? QStringLiteral("default") : parts.join(QLatin1Char('-'));
+    QString application =
+        parts.isEmpty() ? QStringLiteral("default") : parts.join(QLatin1Char('-'));
     store_ = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, organization,
                                          application);
 }
 
-std::optional<std::string> QtSettings::read(const std::string& section, const std::string& key) const
+std::optional<std::string> QtSettings::read(const std::string& section,
+                                            const std::string& key) const
 {
     QVariant v = store_->value(keyOf(section, key));
     if (!v.isValid())

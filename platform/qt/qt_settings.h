@@ -17,8 +17,10 @@ public:
 
     void setRoot(const std::string& rootKey) override;
     std::string root() const override { return root_; }
-    std::optional<std::string> read(const std::string& section, const std::string& key) const override;
-    void write(const std::string& section, const std::string& key, const std::string& value) override;
+    std::optional<std::string> read(const std::string& section,
+                                    const std::string& key) const override;
+    void write(const std::string& section, const std::string& key,
+               const std::string& value) override;
     void remove(const std::string& section, const std::string& key) override;
 
 private:

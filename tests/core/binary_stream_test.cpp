@@ -57,7 +57,8 @@ TEST(BinaryStream, TruncatedDataFailsCleanly)
     EXPECT_THROW(ByteReader(std::string_view("\x05\x00ab", 4)).readString(24), StreamError);
     EXPECT_THROW(ByteReader(std::string_view("no terminator")).readString(21), StreamError);
     // A list whose last separator never comes.
-    EXPECT_THROW(ByteReader(std::string_view("\x02\x00\x01\x00x\x0D", 6)).readStringList(24), StreamError);
+    EXPECT_THROW(ByteReader(std::string_view("\x02\x00\x01\x00x\x0D", 6)).readStringList(24),
+                 StreamError);
     ByteReader r(std::string_view("abc"));
     EXPECT_THROW(r.seek(4), StreamError);
     EXPECT_NO_THROW(r.seek(3));

@@ -45,7 +45,8 @@ TEST(Variant, ReadsNumbersBooleansAndDatesFromText)
     EXPECT_TRUE(Variant("2").toBoolean());
     EXPECT_EQ(Variant(true).toInteger(), -1);
     EXPECT_DOUBLE_EQ(Variant("2026-12-13").toDateTime(), encodeDate(2026, 12, 13));
-    EXPECT_DOUBLE_EQ(Variant("2026/2/3 10:20").toDateTime(), encodeDate(2026, 2, 3) + encodeTime(10, 20, 0));
+    EXPECT_DOUBLE_EQ(Variant("2026/2/3 10:20").toDateTime(),
+                     encodeDate(2026, 2, 3) + encodeTime(10, 20, 0));
     EXPECT_EQ(Variant(Currency{125000}).toCurrency(), (Currency{125000}));
     EXPECT_EQ(Variant(1.23456).toCurrency(), (Currency{12346}));
     EXPECT_EQ(Variant().toInteger(), 0);
@@ -53,7 +54,8 @@ TEST(Variant, ReadsNumbersBooleansAndDatesFromText)
 
 TEST(Variant, RejectsWhatCannotBeConverted)
 {
-    for (const Variant& bad : {Variant("abc"), Variant("1.2.3"), Variant("12x"), Variant(""), Variant::null()})
+    for (const Variant& bad :
+         {Variant("abc"), Variant("1.2.3"), Variant("12x"), Variant(""), Variant::null()})
         EXPECT_THROW(bad.toFloat(), VariantError) << bad.toText();
     EXPECT_THROW(Variant::null().toText(), VariantError);
     EXPECT_THROW(Variant("2026-2-30").toDateTime(), VariantError);

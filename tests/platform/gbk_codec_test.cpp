@@ -14,7 +14,11 @@ TEST(GbkCodec, RoundTripsChineseText)
 
 TEST(GbkCodec, UnconvertibleInputBecomesQuestionMarks)
 {
-    EXPECT_EQ(utf8ToGbk("a\xF0\x9F\x98\x80" "b"), "a?b");  // an emoji has no GBK form
-    EXPECT_EQ(utf8ToGbk("a\xFF" "b"), "a?b");               // not UTF-8 at all
-    EXPECT_EQ(gbkToUtf8("a\x81"), "a?");                    // lead byte without its trail byte
+    EXPECT_EQ(utf8ToGbk("a\xF0\x9F\x98\x80"
+                        "b"),
+              "a?b"); // an emoji has no GBK form
+    EXPECT_EQ(utf8ToGbk("a\xFF"
+                        "b"),
+              "a?b");                    // not UTF-8 at all
+    EXPECT_EQ(gbkToUtf8("a\x81"), "a?"); // lead byte without its trail byte
 }

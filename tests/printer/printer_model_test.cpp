@@ -55,14 +55,14 @@ TEST(PrinterModel, VirtualPrinterMetrics)
         int code, width, height, orientation;
         int paperWidth, paperHeight, sheetWidth, sheetHeight;
     } cases[] = {
-        {9, 0, 0, 0, 2100, 2970, 758, 1071},     // A4 portrait
-        {9, 0, 0, 1, 2970, 2100, 1071, 758},     // A4 landscape
+        {9, 0, 0, 0, 2100, 2970, 758, 1071},        // A4 portrait
+        {9, 0, 0, 1, 2970, 2100, 1071, 758},        // A4 landscape
         {256, 1000, 1500, 0, 1000, 1500, 361, 541}, // custom size kept as given
-        {11, 0, 0, 0, 1480, 2100, 534, 758},     // A5
+        {11, 0, 0, 0, 1480, 2100, 534, 758},        // A5
     };
     for (const Case& c : cases) {
         auto owner = virtualOnly();
-    TnqPrinter& p = *owner;
+        TnqPrinter& p = *owner;
         p.ApplyPaper(c.code, c.width, c.height, -1, c.orientation, true);
         EXPECT_EQ(p.PaperWidth, c.paperWidth) << c.code;
         EXPECT_EQ(p.PaperHeight, c.paperHeight) << c.code;

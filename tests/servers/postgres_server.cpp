@@ -93,14 +93,15 @@ std::unique_ptr<PostgresServer> PostgresServer::start(const std::string& databas
         throw std::runtime_error("chown failed");
     // Commands start in the folder: the server's account may not enter our working directory.
     const std::string here = "cd " + dir + " && ";
-    run(here + server->runAs_ + bin + "/initdb -D " + dir + "/data -U velmo -A scram-sha-256 --pwfile=" +
-        dir + "/pw -E UTF8 --no-locale >" + dir + "/initdb.log 2>&1");
+    run(here + server->runAs_ + bin + "/initdb -D " + dir +
+        "/data -U velmo -A scram-sha-256 --pwfile=" + dir + "/pw -E UTF8 --no-locale >" + dir +
+        "/initdb.log 2>&1");
     fs::remove(dir + "/pw");
 
     server->port_ = freePort();
-    run(here + server->runAs_ + bin + "/pg_ctl -D " + dir + "/data -l " + dir + "/server.log -w -o \"-p " +
-        std::to_string(server->port_) + " -c listen_addresses=127.0.0.1 -k " + dir + "\" start >" +
-        dir + "/pg_ctl.log 2>&1");
+    run(here + server->runAs_ + bin + "/pg_ctl -D " + dir + "/data -l " + dir +
+        "/server.log -w -o \"-p " + std::to_string(server->port_) +
+        " -c listen_addresses=127.0.0.1 -k " + dir + "\" start >" + dir + "/pg_ctl.log 2>&1");
     server->running_ = true;
 
     // Credentials through the standard password file only.

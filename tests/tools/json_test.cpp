@@ -30,8 +30,8 @@ TEST(Json, WritesDeterministicallyAndReadsBack)
 
 TEST(Json, RejectsMalformedTextWithItsPosition)
 {
-    const char* bad[] = {"", "{", "[1,]", "{\"a\":1,\"a\":2}", "\"abc", "tru", "1 2", "{\"a\" 1}",
-                         "99999999999999999999", "\"\x01\""};
+    const char* bad[] = {"",    "{",   "[1,]",      "{\"a\":1,\"a\":2}",    "\"abc",
+                         "tru", "1 2", "{\"a\" 1}", "99999999999999999999", "\"\x01\""};
     for (const char* text : bad)
         EXPECT_THROW(Json::parse(text), JsonError) << text;
     try {

@@ -56,8 +56,8 @@ public:
     const Object& asObject(std::string_view what) const;
 
     // Building.
-    Json& push(Json v);                      // arrays
-    Json& set(std::string key, Json v);      // objects: appended in order
+    Json& push(Json v);                 // arrays
+    Json& set(std::string key, Json v); // objects: appended in order
     const Json* find(std::string_view key) const;
 
     std::string dump() const; // pretty, two-space indent, trailing newline
