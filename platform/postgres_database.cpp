@@ -1,3 +1,4 @@
+#include "engine/core/string_table.h"
 #include "platform/db_dataset.h"
 #include "platform/gbk_codec.h"
 #include "platform/server_wait.h"
@@ -20,6 +21,12 @@
 
 namespace platform {
 namespace {
+
+// "N 秒内没有应答"
+std::string noAnswerWithin(std::chrono::seconds limit)
+{
+    return std::to_string(limit.count()) + " " + nq::text(nq::TextId::NoAnswerWithin);
+}
 // Type oids of the built-in types this layer reads.
 enum : Oid {
     kBool = 16,
@@ -147,7 +154,7 @@ PostgresDatabase::PostgresDatabase(const std::string& host, const ServerTimeouts
 {
     const auto failed = [this](const std::string& why) {
         conn_.reset();
-        return DatabaseError("Cannot connect to the database server on " + host_ + ": " + why);
+        return DatabaseError(nq::text(nq::TextId::ServerCannotConnect) + " " + host_ + ": " + why);
     };
     // Only the host is ours; everything else comes from the client environment and
     // the password file, so no credentials pass through this program.
@@ -168,10 +175,8 @@ PostgresDatabase::PostgresDatabase(const std::string& host, const ServerTimeouts
         try {
             waitForSocket(step == PGRES_POLLING_READING ? POLLIN : POLLOUT, deadline);
         } catch (const WaitEnded& end) {
-            throw failed(end.why == WaitEnd::TimedOut
-                             ? "no answer within " + std::to_string(timeouts_.connect.count()) +
-                                   " s"
-                             : "cancelled");
+            throw failed(end.why == WaitEnd::TimedOut ? noAnswerWithin(timeouts_.connect)
+                                                      : nq::text(nq::TextId::Cancelled));
         }
         step = PQconnectPoll(conn_.get());
     }
@@ -188,8 +193,9 @@ void PostgresDatabase::waitForSocket(short events, Clock::time_point deadline)
             throw WaitEnded{WaitEnd::TimedOut};
         pollfd socket{PQsocket(conn_.get()), events, 0};
         if (socket.fd < 0)
-            throw DatabaseError("The connection to the database server on " + host_ +
-                                " is lost: " + trimmedMessage(PQerrorMessage(conn_.get())));
+            throw DatabaseError(nq::text(nq::TextId::DatabaseServer) + " " + host_ + " " +
+                                nq::text(nq::TextId::ConnectionLost) + ": " +
+                                trimmedMessage(PQerrorMessage(conn_.get())));
         const int ready = ::poll(&socket, 1, int(std::min(left, kServerWaitInterval).count()));
         if (ready > 0)
             return; // ready, or closed: libpq reads what happened
@@ -204,12 +210,13 @@ void PostgresDatabase::waitForSocket(short events, Clock::time_point deadline)
 template <typename Send> std::vector<ResultHandle> PostgresDatabase::run(Send send)
 {
     if (!conn_)
-        throw DatabaseError("The connection to the database server on " + host_ +
-                            " was closed after it did not answer");
+        throw DatabaseError(nq::text(nq::TextId::DatabaseServer) + " " + host_ + " " +
+                            nq::text(nq::TextId::ConnectionClosed));
     PGconn* conn = conn_.get();
     const auto lost = [&] {
-        return DatabaseError("The connection to the database server on " + host_ +
-                             " is lost: " + trimmedMessage(PQerrorMessage(conn)));
+        return DatabaseError(nq::text(nq::TextId::DatabaseServer) + " " + host_ + " " +
+                             nq::text(nq::TextId::ConnectionLost) + ": " +
+                             trimmedMessage(PQerrorMessage(conn)));
     };
     const Clock::time_point deadline = Clock::now() + timeouts_.statement;
     if (!send(conn))
@@ -240,9 +247,9 @@ template <typename Send> std::vector<ResultHandle> PostgresDatabase::run(Send se
         cancelStatement(conn);
         conn_.reset();
         if (end.why == WaitEnd::Stopped)
-            throw DatabaseError("The wait for the database server on " + host_ + " was cancelled");
-        throw DatabaseError("The database server on " + host_ + " did not answer within " +
-                            std::to_string(timeouts_.statement.count()) + " s");
+            throw DatabaseError(nq::text(nq::TextId::ServerWaitCancelled) + " " + host_);
+        throw DatabaseError(nq::text(nq::TextId::DatabaseServer) + " " + host_ + " " +
+                            noAnswerWithin(timeouts_.statement));
     }
     return results;
 }

@@ -142,6 +142,14 @@ constexpr std::pair<TextId, const char*> kTexts[] = {
     {TextId::CannotCreateFile, "无法创建文件"},
     {TextId::CannotWriteFile, "无法写入文件"},
 
+    {TextId::ServerCannotConnect, "无法连接数据库服务器"},
+    {TextId::DatabaseServer, "数据库服务器"},
+    {TextId::NoAnswerWithin, "秒内没有应答"},
+    {TextId::ServerWaitCancelled, "已取消等待数据库服务器"},
+    {TextId::Cancelled, "已取消"},
+    {TextId::ConnectionClosed, "的连接已因没有应答而关闭"},
+    {TextId::ConnectionLost, "的连接已断开"},
+
     {TextId::ReportCallFailed, "报表调用失败!"},
     {TextId::EmptyPictureCaption, "[图片]"},
 

@@ -146,6 +146,15 @@ enum class TextId : int {
     CannotCreateFile,      // "无法创建文件"
     CannotWriteFile,       // "无法写入文件"
 
+    // Database server of a named computer
+    ServerCannotConnect, // "无法连接数据库服务器"
+    DatabaseServer,      // "数据库服务器"
+    NoAnswerWithin,      // "秒内没有应答"
+    ServerWaitCancelled, // "已取消等待数据库服务器"
+    Cancelled,           // "已取消"
+    ConnectionClosed,    // "的连接已因没有应答而关闭"
+    ConnectionLost,      // "的连接已断开"
+
     // Print entry
     ReportCallFailed, // "报表调用失败!"
 

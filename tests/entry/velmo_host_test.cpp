@@ -588,9 +588,7 @@ TEST_F(VelmoHostAlone, ServerThatNeverAnswersEndsTheCallWithItsName)
                     " --doc 20240001 --server 127.0.0.1 --pdf " + shellQuoted(pdf.string()));
     ::close(listener);
     EXPECT_EQ(r.status, 2) << r.out;
-    EXPECT_NE(r.out.find("错误: Cannot connect to the database server on 127.0.0.1: no answer "
-                         "within 1 s"),
-              std::string::npos)
+    EXPECT_NE(r.out.find("错误: 无法连接数据库服务器 127.0.0.1: 1 秒内没有应答"), std::string::npos)
         << r.out;
     EXPECT_FALSE(fs::exists(pdf));
 }

@@ -1,4 +1,5 @@
 #include "platform/db_dataset.h"
+#include "platform/gbk_codec.h"
 #include "platform/server_wait.h"
 #include "platform/services.h"
 #include "platform/settings.h"
@@ -142,7 +143,7 @@ protected:
         try {
             call();
         } catch (const DatabaseError& error) {
-            return error.what();
+            return gbkToUtf8(error.what());
         }
         return {};
     }
@@ -185,7 +186,7 @@ TEST_F(PostgresWaits, ServerThatNeverAnswersTheConnectionTimesOut)
     useServer(server);
     setTimeouts(1, 60);
     EXPECT_EQ(errorOf([] { openPostgresDatabase("127.0.0.1"); }),
-              "Cannot connect to the database server on 127.0.0.1: no answer within 1 s");
+              "无法连接数据库服务器 127.0.0.1: 1 秒内没有应答");
 }
 
 TEST_F(PostgresWaits, StatementThatIsNeverAnsweredTimesOutAndGivesUpTheConnection)
@@ -195,10 +196,9 @@ TEST_F(PostgresWaits, StatementThatIsNeverAnsweredTimesOutAndGivesUpTheConnectio
     setTimeouts(10, 1);
     std::unique_ptr<SqlDatabase> db = openPostgresDatabase("127.0.0.1");
     EXPECT_EQ(errorOf([&] { db->query("SELECT 1", {nq::Variant(1)}); }),
-              "The database server on 127.0.0.1 did not answer within 1 s");
+              "数据库服务器 127.0.0.1 1 秒内没有应答");
     EXPECT_EQ(errorOf([&] { db->executeScript("SELECT 1; SELECT 2"); }),
-              "The connection to the database server on 127.0.0.1 was closed after it did not "
-              "answer");
+              "数据库服务器 127.0.0.1 的连接已因没有应答而关闭");
 }
 
 TEST_F(PostgresWaits, WaitCheckEndsConnectingAndStatements)
@@ -213,7 +213,7 @@ TEST_F(PostgresWaits, WaitCheckEndsConnectingAndStatements)
         useServer(server);
         armed = true;
         EXPECT_EQ(errorOf([] { openPostgresDatabase("127.0.0.1"); }),
-                  "Cannot connect to the database server on 127.0.0.1: cancelled");
+                  "无法连接数据库服务器 127.0.0.1: 已取消");
         EXPECT_EQ(asked, 3);
     }
     armed = false;
@@ -222,7 +222,6 @@ TEST_F(PostgresWaits, WaitCheckEndsConnectingAndStatements)
     useServer(server);
     std::unique_ptr<SqlDatabase> db = openPostgresDatabase("127.0.0.1");
     armed = true;
-    EXPECT_EQ(errorOf([&] { db->query("SELECT 1"); }),
-              "The wait for the database server on 127.0.0.1 was cancelled");
+    EXPECT_EQ(errorOf([&] { db->query("SELECT 1"); }), "已取消等待数据库服务器 127.0.0.1");
     EXPECT_EQ(asked, 3);
 }

@@ -248,7 +248,7 @@ TEST(PostgresDatabase, StatementTimeoutCancelsTheStatementOnTheServer)
     } catch (const DatabaseError& error) {
         message = error.what();
     }
-    EXPECT_EQ(message, "The database server on " + host + " did not answer within 1 s");
+    EXPECT_EQ(platform::gbkToUtf8(message), "数据库服务器 " + host + " 1 秒内没有应答");
 
     // The server was asked to stop it: it does not sleep on for the rest of the minute.
     std::unique_ptr<SqlDatabase> watcher = openPostgresDatabase(host);
