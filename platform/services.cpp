@@ -26,6 +26,16 @@ const Services& installedServices()
     return current();
 }
 
+UiScope::UiScope(Ui& ui) : previous_(current().ui)
+{
+    current().ui = &ui;
+}
+
+UiScope::~UiScope()
+{
+    current().ui = previous_;
+}
+
 Ui& ui()
 {
     if (current().ui)

@@ -23,4 +23,17 @@ Ui& ui();
 Settings& settings();
 PrinterSystem* printers();
 
+// Answers the user through `ui` while it lives (a batch run's scripted one, say) and
+// then gives the previous one back; the other services are left as they are.
+class UiScope {
+public:
+    explicit UiScope(Ui& ui);
+    ~UiScope();
+    UiScope(const UiScope&) = delete;
+    UiScope& operator=(const UiScope&) = delete;
+
+private:
+    Ui* previous_;
+};
+
 } // namespace platform

@@ -68,27 +68,9 @@ void writeMessages(const platform::ScriptedUi& ui)
 }
 
 // Makes the call's user interface the scripted one and puts the windowed one back.
-class BatchUiScope {
-public:
-    BatchUiScope()
-    {
-        platform::Services services = platform::installedServices();
-        services.ui = &ui;
-        previous_ = platform::installServices(services);
-    }
-    ~BatchUiScope()
-    {
-        platform::Services services = platform::installedServices();
-        services.ui = previous_.ui;
-        platform::installServices(services);
-    }
-    BatchUiScope(const BatchUiScope&) = delete;
-    BatchUiScope& operator=(const BatchUiScope&) = delete;
-
+struct BatchUiScope {
     platform::ScriptedUi ui;
-
-private:
-    platform::Services previous_;
+    platform::UiScope scope{ui};
 };
 
 // Loaded into a host without its application object yet, the module starts at the

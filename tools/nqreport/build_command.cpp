@@ -165,22 +165,6 @@ private:
     platform::Canvas* previous_ = nullptr;
 };
 
-class UiScope {
-public:
-    explicit UiScope(platform::Ui& ui)
-    {
-        platform::Services services = platform::installedServices();
-        services.ui = &ui;
-        previous_ = platform::installServices(services);
-    }
-    ~UiScope() { platform::installServices(previous_); }
-    UiScope(const UiScope&) = delete;
-    UiScope& operator=(const UiScope&) = delete;
-
-private:
-    platform::Services previous_;
-};
-
 } // namespace
 
 BuildResult buildReport(const BuildOptions& options, nq::TnqBuildProgress* progress)
@@ -202,7 +186,7 @@ BuildResult buildReport(const BuildOptions& options, nq::TnqBuildProgress* progr
     auto* report = new nq::TnqReport(&form, "nqReport1");
     report->ShowProgress = progress != nullptr;
     platform::ScriptedUi ui;
-    UiScope uiScope(ui);
+    platform::UiScope uiScope(ui);
     loadTemplateFile(*report, options.templatePath);
 
     result.completed = nq::BuildPages(*report, progress);

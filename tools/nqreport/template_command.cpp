@@ -35,16 +35,6 @@ std::optional<std::string_view> jsonText(std::string_view bytes)
 // Whatever the reader would tell a user becomes the error, naming the file.
 class ReaderMessages {
 public:
-    ReaderMessages()
-    {
-        platform::Services services = platform::installedServices();
-        services.ui = &ui_;
-        previous_ = platform::installServices(services);
-    }
-    ~ReaderMessages() { platform::installServices(previous_); }
-    ReaderMessages(const ReaderMessages&) = delete;
-    ReaderMessages& operator=(const ReaderMessages&) = delete;
-
     void check(const std::string& path) const
     {
         if (!ui_.messages.empty())
@@ -53,7 +43,7 @@ public:
 
 private:
     platform::ScriptedUi ui_;
-    platform::Services previous_;
+    platform::UiScope scope_{ui_};
 };
 
 std::string readTemplateBytes(const std::string& path)
