@@ -6,6 +6,7 @@
 #include "engine/model/report.h"
 #include "engine/prepared/emf_pages.h"
 #include "engine/prepared/prepared_report.h"
+#include "tests/tools/scratch_folder.h"
 #include "tools/nqreport/build_command.h"
 #include "tools/nqreport/prepared_commands.h"
 
@@ -67,30 +68,18 @@ constexpr const char* kListTemplate = R"({
 
 class BuildData : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        nq::resetEngineState();
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("nq-build-data-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(directory_);
-    }
-    void TearDown() override
-    {
-        std::filesystem::remove_all(directory_);
-        nq::resetEngineState();
-    }
+    void SetUp() override { nq::resetEngineState(); }
+    void TearDown() override { nq::resetEngineState(); }
 
     std::string write(const std::string& name, const std::string& content)
     {
-        const std::string path = (directory_ / name).string();
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
+        return folder_.write(name, content);
     }
 
     // Builds and gives back "NAME:TEXT" for every printed object, in page order.
     std::vector<std::string> build(BuildOptions options, BuildResult& result)
     {
-        options.preparedFile = (directory_ / "out.nqp").string();
+        options.preparedFile = (folder_.path() / "out.nqp").string();
         result = buildReport(options, nullptr);
         nq::TnqReport report;
         nq::LoadPrepared(report, options.preparedFile);
@@ -109,7 +98,7 @@ protected:
     }
 
 private:
-    std::filesystem::path directory_;
+    ScratchFolder folder_{"nq-build-data"};
 };
 
 } // namespace

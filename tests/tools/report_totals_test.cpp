@@ -7,6 +7,7 @@
 #include "engine/prepared/emf_pages.h"
 #include "engine/prepared/prepared_report.h"
 #include "platform/gbk_codec.h"
+#include "tests/tools/scratch_folder.h"
 #include "tools/nqreport/build_command.h"
 #include "tools/nqreport/prepared_commands.h"
 
@@ -172,24 +173,12 @@ std::vector<ReportCase> reportCases()
 
 class ReportTotals : public ::testing::TestWithParam<ReportCase> {
 protected:
-    void SetUp() override
-    {
-        nq::resetEngineState();
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("nq-report-totals-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(directory_);
-    }
-    void TearDown() override
-    {
-        std::filesystem::remove_all(directory_);
-        nq::resetEngineState();
-    }
+    void SetUp() override { nq::resetEngineState(); }
+    void TearDown() override { nq::resetEngineState(); }
 
     std::string write(const std::string& name, const std::string& content)
     {
-        const std::string path = (directory_ / name).string();
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
+        return folder_.write(name, content);
     }
 
     // Builds the case; the prepared dump of what it wrote.
@@ -200,7 +189,7 @@ protected:
         for (const auto& [name, csv] : c.tables)
             options.data.emplace_back(name, write(name + ".csv", csv));
         options.links = c.links;
-        options.preparedFile = (directory_ / "out.nqp").string();
+        options.preparedFile = (folder_.path() / "out.nqp").string();
         result = buildReport(options, nullptr);
         nq::TnqReport report;
         // A run that failed writes no prepared report: its dump has no page.
@@ -232,7 +221,7 @@ protected:
     }
 
 private:
-    std::filesystem::path directory_;
+    ScratchFolder folder_{"nq-report-totals"};
 };
 
 } // namespace
