@@ -14,6 +14,8 @@ for target in build-fuzz/fuzz/fuzz_*; do
   corpus="build-fuzz/corpus/$name"
   mkdir -p "$corpus"
   [ -d "fuzz/seeds/$name" ] && cp -n fuzz/seeds/"$name"/* "$corpus"/ 2>/dev/null || true
+  # Seed pictures are generated, not kept in git.
+  if [ "$name" = fuzz_picture ]; then build-fuzz/fuzz/make_picture_seeds "$corpus"; fi
   # Templates compiled by the normal build seed the template reader.
   [ "$name" = fuzz_template ] && cp -n build/examples/*.nqf "$corpus"/ 2>/dev/null || true
   echo "fuzzing $name for ${seconds}s"
