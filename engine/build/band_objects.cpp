@@ -6,7 +6,6 @@
 #include "engine/build/report_runner.h"
 #include "engine/build/run_band.h"
 #include "engine/core/engine_state.h"
-#include "engine/core/errors.h"
 #include "engine/expr/expr_globals.h"
 #include "engine/model/memo_view.h"
 #include "engine/model/page.h"
@@ -57,8 +56,9 @@ bool TnqRunBand::DrawObjects()
         TnqView& object = *Objects[i];
         if (object.ObjectType == otSubReport && object.isVisible()) {
             SubIndex = int32_t(i);
-            throw Error("Sub-report " + object.Name +
-                        " cannot be printed: sub-reports are not built yet");
+            PrepareSubReports();
+            RunSubReports();
+            return true;
         }
         DrawObject(object);
         if (engineState().OuterReport->Stopped)

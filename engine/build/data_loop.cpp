@@ -76,7 +76,9 @@ void TnqPageRun::DataLoop(int level)
         if (!dataSet)
             continue;
         dataSet->First();
-        if (!RecordMode) {
+        if (RecordMode) {
+            Records.push_back({band, Step::First});
+        } else {
             band->LineNo = 1;
             band->ForgetRepeatedValues();
             band->LineThroughNo = 1;
@@ -116,7 +118,9 @@ void TnqPageRun::DataLoop(int level)
             }
             dataSet->Next();
             groupChange(*band);
-            if (!RecordMode && printed) {
+            if (RecordMode) {
+                Records.push_back({band, Step::Next});
+            } else if (printed) {
                 ++state.CurPos;
                 ++band->LineThroughNo;
                 ++band->LineNo;
@@ -128,7 +132,9 @@ void TnqPageRun::DataLoop(int level)
         if (!pending_.empty()) {
             dropLastPending();
         } else {
-            if (band->hasFlag(flBandAutoAppendBlank) && dataSet->Eof())
+            // A recording page does not know yet where it will print, so it has no
+            // room to fill with blank rows.
+            if (band->hasFlag(flBandAutoAppendBlank) && dataSet->Eof() && !RecordMode)
                 fillBlankRows(*band, band->FooterBand ? band->FooterBand->Height : 0);
             ShowBand(band->FooterBand);
         }
@@ -171,6 +177,8 @@ bool TnqPageRun::groupChange(TnqRunBand& dataBand)
             ++group->LineThroughNo;
         }
         dataBand.LineNo = 0;
+        if (RecordMode)
+            Records.push_back({&dataBand, Step::NewGroup});
     }
     return true;
 }

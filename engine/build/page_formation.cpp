@@ -36,8 +36,14 @@ void TnqPageRun::ShowBand(TnqRunBand* band)
 {
     if (!band)
         return;
-    if (RecordMode)
-        return; // sub-report pages record their steps; that comes with sub-reports
+    if (RecordMode) {
+        Records.push_back({band, Step::Draw});
+        // The group values are those of the record the header is recorded on: the next
+        // group change is told against them while the page still records.
+        if (band->isGroupHeader() && !band->Repeating)
+            band->ResetValues();
+        return;
+    }
     band->Draw();
 }
 

@@ -52,6 +52,22 @@ public:
     // Sub-report pages record their band steps instead of printing them.
     bool RecordMode = false;
 
+    // What a sub-report page recorded: draw a band, move its dataset to the first or the
+    // next record, or start a new group of a data band (its LINE# counts from 1 again).
+    // The play position is the next step to play; the pending band is a band of this
+    // page whose own sub-reports wait for the next page.
+    enum class Step : uint8_t { Draw = 0, First = 1, Next = 2, NewGroup = 3 };
+    struct Recorded {
+        TnqRunBand* Band;
+        Step What;
+    };
+    std::vector<Recorded> Records;
+    size_t PlayPosition = 0;
+    TnqRunBand* PendingBand = nullptr;
+    // A sub-report page's own position, kept while the page that prints it is formed.
+    int32_t SubCurY = 0;
+    int32_t SubCurBottomY = 0;
+
     // The first band of a type's chain: a placeholder when the page has no band object
     // of that type. Only valid while the bands exist.
     TnqRunBand* band(int bandType) const;
@@ -96,6 +112,13 @@ public:
 
     // The data loop of one level (1 master, 2 detail, 3 sub-detail).
     void DataLoop(int level);
+
+    // Plays the recorded steps from the play position, with the page's own position in
+    // the engine state; true when a band did not fit and the rest waits for a new page.
+    bool PlayRecords();
+    // A sub-report page starts on a fresh page at `y`: a band too tall for any page
+    // prints there rather than waiting for a page with more room.
+    void markEmptyAt(int pageNo, int32_t y);
 
 private:
     TnqRunBand& addBand(uint8_t bandType);

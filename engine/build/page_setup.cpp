@@ -15,7 +15,6 @@
 #include "engine/model/memo_view.h"
 #include "engine/model/page.h"
 #include "engine/model/report.h"
-#include "engine/model/subreport_view.h"
 
 #include <algorithm>
 
@@ -121,11 +120,6 @@ void TnqPageRun::SetUp()
         isFree[i] = object.ObjectType != otBand;
         object.Parent = nullptr;
         compileInPlace(object.Script);
-        if (auto* sub = dynamic_cast<TnqSubReportView*>(&object)) {
-            TnqPages& pages = runner.Report.Pages;
-            if (sub->SubPageIndex >= 0 && sub->SubPageIndex < pages.Count())
-                runner.pageRun(pages[sub->SubPageIndex]).UsedAsSubReport = true;
-        }
     }
     compileInPlace(Page.Script);
 

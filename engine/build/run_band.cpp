@@ -110,11 +110,12 @@ bool TnqRunBand::Draw()
     const int32_t scriptCurY = state.CurY;
     if (report.Stopped)
         return false;
-    for (int i = 0; i < NewPageRequests; ++i) {
+    // A page printed inside a sub-report breaks only with the page that prints it.
+    for (int i = 0; i < NewPageRequests && !Run.UsedAsSubReport; ++i) {
         Run.CurColumn = Run.Page.Columns - 1;
         Run.NewColumn(this);
     }
-    for (int i = 0; i < NewColumnRequests; ++i)
+    for (int i = 0; i < NewColumnRequests && !Run.UsedAsSubReport; ++i)
         Run.NewColumn(this);
     if (CurYAssigned)
         state.CurY = scriptCurY;
@@ -138,7 +139,9 @@ bool TnqRunBand::Draw()
                 const int32_t h = CalcHeight();
                 if (state.CurY + h > state.CurBottomY && !Breaked) {
                     result = true;
-                    if (Run.UsedAsSubReport)
+                    // In a sub-report the band waits for the next page, unless the
+                    // sub-report starts a fresh page already: then no page has more room.
+                    if (Run.UsedAsSubReport && !Run.onEmptyPage())
                         return true;
                     // First on a page that holds nothing yet, the band would not fit
                     // on the next page either: it starts here rather than leaving
@@ -328,7 +331,8 @@ bool TnqRunBand::CheckPageBreak(int32_t y, int32_t height, bool testOnly)
         return false;
     if (engineState().CurBottomY >= y + height + Run.columnFooterHeight())
         return false;
-    if (testOnly || breaking_)
+    // A page printed inside a sub-report never breaks the page itself.
+    if (testOnly || breaking_ || Run.UsedAsSubReport)
         return true;
     // A band that does not fit even on the page its own break starts (a page header
     // taller than the page) prints there instead of breaking again without end.

@@ -10,7 +10,6 @@
 #include "engine/model/band.h"
 #include "engine/model/enums.h"
 
-#include <array>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -42,7 +41,8 @@ public:
     TnqRunBand* LastInChain = nullptr; // kept on the first band of a chain
     int32_t SubIndex = 0;
     bool SubReportsDone = true;
-    std::array<bool, 32> SubReportEnded{};
+    std::vector<bool> SubReportEnded; // per object from SubIndex on
+    int32_t SubReportsBottom = 0;     // lowest position the finished sub-reports reached
     Variant LastGroupValue;
     bool Repeating = false;
     int32_t CalculatedHeight = -1;
@@ -84,6 +84,13 @@ public:
     int32_t ObjectsHeight();
     // Prints the objects in order; true when sub-reports were printed.
     bool DrawObjects();
+    // Records the page of every visible sub-report object from SubIndex on and places
+    // it at its object.
+    void PrepareSubReports();
+    // Plays the recorded sub-report pages side by side, page by page, until all ended;
+    // the position then lies below the tallest. On a page that is itself printed as a
+    // sub-report, a sub-report that needs another page leaves the band pending on it.
+    void RunSubReports();
     void DrawObject(TnqView& object);
     // Whether a strip of `height` at band position `y` does not fit; unless only
     // testing, a band that does not fit moves on to the next column or page.
@@ -112,6 +119,7 @@ public:
 
 private:
     TnqReportRunner& runner() const;
+    TnqPageRun& subReportPage(size_t objectIndex) const;
     // A picture or text linked to a binary field takes the field's content.
     void loadLinkedField(TnqView& object);
     void drawBandColumns();

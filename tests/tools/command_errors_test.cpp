@@ -253,3 +253,21 @@ TEST_F(CommandErrors, AHostilePictureAndFrameEndWithAMessageNamingThePicture)
     EXPECT_FALSE(fs::exists(dir / "hostile-images" / "page-001.png"));
     fs::remove(hostile);
 }
+
+// A sub-report object naming a page the template lacks is refused by its name and
+// index before anything is built.
+TEST_F(CommandErrors, ASubReportNamingNoPageEndsWithAMessageNamingIt)
+{
+    const fs::path file = dir / "bad-subreport.json";
+    std::ofstream(file) << R"({"format": "nqreport-template", "version": 24, "pages": [{
+        "paper": [9, 2100, 2970], "margins": [36, 36, 36, 36], "objects": [
+        {"type": "band", "name": "Title", "rect": [0, 40, 722, 40], "frameTyp": 0},
+        {"type": "subreport", "name": "SubReport1", "rect": [36, 40, 300, 30],
+         "subPageIndex": 5}]}]})";
+    const Ended run = nqreport({"build", file.string(), "--pdf", at("bad-subreport.pdf")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "nqreport: Sub-report SubReport1 (SubPageIndex 5) names no page of "
+                          "the report: its pages are 0 only\n");
+    EXPECT_FALSE(fs::exists(dir / "bad-subreport.pdf"));
+    fs::remove(file);
+}

@@ -297,3 +297,39 @@ TEST_F(Examples, AJsonTemplateBuildsAsItsCompiledForm)
         EXPECT_EQ(text.objects[i].text(), compiled.objects[i].text());
     }
 }
+
+TEST_F(Examples, AnOrderWithItsLinesAndPaymentsSideBySide)
+{
+    const Built built = build("order_payments", {{"Lines", exampleData("order_lines.csv")},
+                                                 {"Payments", exampleData("payments.csv")}});
+    EXPECT_TRUE(built.result.messages.empty());
+    ASSERT_EQ(built.result.pages, 2);
+    // Both lists start under their captions, each at its sub-report object's left edge.
+    const std::vector<Printed> items = built.named("LineItem");
+    EXPECT_EQ(built.texts("LineItem"),
+              (std::vector<std::string>{"中华(软)", "云烟(紫)", "玉溪(软)"}));
+    EXPECT_EQ(pagesOf(items), (std::vector<int>{0, 0, 0}));
+    const std::vector<Printed> numbers = built.named("PayNo");
+    ASSERT_EQ(numbers.size(), 60u);
+    EXPECT_EQ(built.named("LinesHead").size(), 0u);
+    EXPECT_EQ(built.named("LHItem")[0].top, built.named("PHNo")[0].top);
+    EXPECT_EQ(items[0].left, 36);
+    EXPECT_EQ(numbers[0].left, 386);
+    EXPECT_EQ(numbers[0].top, items[0].top);
+    int onFirst = 0;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        EXPECT_EQ(numbers[i].text(), std::to_string(i + 1));
+        onFirst += numbers[i].page == 0;
+    }
+    EXPECT_GT(onFirst, 30);
+    EXPECT_EQ(numbers[size_t(onFirst)].page, 1);
+    EXPECT_EQ(built.texts("LinesTotal"), (std::vector<std::string>{"货品合计 12,700.00"}));
+    EXPECT_EQ(built.texts("PaymentsTotal"), (std::vector<std::string>{"共 60 期  合计 12,700.00"}));
+    // What follows the two lists lies below the longer one, on its last page.
+    const Printed total = built.named("PaymentsTotal")[0];
+    const std::vector<Printed> signature = built.named("Signature");
+    ASSERT_EQ(signature.size(), 1u);
+    EXPECT_EQ(signature[0].page, 1);
+    EXPECT_GE(signature[0].top, total.top + 20);
+    EXPECT_EQ(built.texts("PageNo"), (std::vector<std::string>{"第 1 页", "第 2 页"}));
+}

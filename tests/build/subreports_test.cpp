@@ -1,0 +1,252 @@
+// Sub-reports: pages printed inside sub-report objects, side by side, over page breaks,
+// nested, and the sub-report objects a report cannot print.
+
+#include "build_fixture.h"
+#include "engine/core/errors.h"
+#include "engine/model/subreport_view.h"
+
+using namespace nq;
+using namespace buildtest;
+
+namespace {
+
+using Row = std::map<std::string, Variant>;
+
+std::vector<Row> rowsOf(const std::string& field, int n)
+{
+    std::vector<Row> rows;
+    for (int i = 1; i <= n; ++i)
+        rows.push_back({{field, Variant(i)}});
+    return rows;
+}
+
+std::vector<int> pagesOf(const std::vector<Printed>& printed)
+{
+    std::vector<int> pages;
+    for (const Printed& p : printed)
+        pages.push_back(p.page);
+    return pages;
+}
+
+std::vector<int32_t> topsOf(const std::vector<Printed>& printed)
+{
+    std::vector<int32_t> tops;
+    for (const Printed& p : printed)
+        tops.push_back(p.top);
+    return tops;
+}
+
+// 0, step, 2 × step ... for `n` values from `first`.
+std::vector<int32_t> steps(int32_t first, int32_t step, int n)
+{
+    std::vector<int32_t> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back(first + i * step);
+    return out;
+}
+
+class SubReports : public BuildTest {
+protected:
+    TnqSubReportView& addSubReport(TnqPage& page, const std::string& name, int32_t left,
+                                   int32_t top, int32_t width, int32_t pageIndex)
+    {
+        auto sub = std::make_unique<TnqSubReportView>();
+        sub->Name = name;
+        sub->Left = left;
+        sub->Top = top;
+        sub->Width = width;
+        sub->Height = 20;
+        sub->SubPageIndex = pageIndex;
+        return static_cast<TnqSubReportView&>(page.AddObject(std::move(sub)));
+    }
+
+    // A page listing the table `name` in rows of 20, its field in a text at left 5.
+    TnqPage& listPage(const std::string& name, const std::string& field)
+    {
+        TnqPage& page = addPage();
+        addBand(page, btMasterData, name + "Rows", 0, 20, name);
+        addText(page, name + "Text", 5, 0, 100, 20, "[" + field + "]");
+        return page;
+    }
+};
+
+TEST_F(SubReports, TwoSideBySideContinueTogetherAndThePositionFollowsTheLongerOne)
+{
+    addTable("Short", rowsOf("S", 3));
+    addTable("Long", rowsOf("L", 60));
+    TnqPage& main = addPage();
+    addBand(main, btReportTitle, "Title", 0, 30);
+    addSubReport(main, "SubShort", 0, 10, 300, 1);
+    addSubReport(main, "SubLong", 350, 10, 300, 2);
+    addBand(main, btReportSummary, "Summary", 40, 20);
+    addText(main, "End", 0, 40, 100, 20, "end");
+    listPage("Short", "S");
+    listPage("Long", "L");
+
+    ASSERT_TRUE(build());
+    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_EQ(sink.pages, 2); // the two sub-report pages are never formed on their own
+
+    // Both start at the object's place: the title's top plus the object's 10.
+    const std::vector<Printed> shortRows = sink.named("ShortText");
+    EXPECT_EQ(pagesOf(shortRows), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(topsOf(shortRows), steps(10, 20, 3));
+    for (const Printed& p : shortRows)
+        EXPECT_EQ(p.left, 5);
+
+    // Rows of 20 from 10 fit 53 times above the sheet's bottom at 1071; the other 7
+    // continue at the top of the next page.
+    const std::vector<Printed> longRows = sink.named("LongText");
+    ASSERT_EQ(longRows.size(), 60u);
+    for (int i = 0; i < 60; ++i) {
+        EXPECT_EQ(longRows[i].text, std::to_string(i + 1));
+        EXPECT_EQ(longRows[i].page, i < 53 ? 0 : 1) << i;
+        EXPECT_EQ(longRows[i].top, i < 53 ? 10 + 20 * i : 20 * (i - 53)) << i;
+        EXPECT_EQ(longRows[i].left, 355);
+    }
+    // The position after both is below the longer one's last row.
+    const std::vector<Printed> end = sink.named("End");
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0].page, 1);
+    EXPECT_EQ(end[0].top, 140);
+}
+
+TEST_F(SubReports, PageBreakOptionsOfASubReportPageAreIgnored)
+{
+    addTable("Rows", rowsOf("R", 3));
+    addTable("One", rowsOf("O", 1));
+    TnqPage& main = addPage();
+    addBand(main, btReportTitle, "Title", 0, 1000);
+    addSubReport(main, "SubRows", 0, 10, 300, 1);
+    addSubReport(main, "SubTall", 350, 990, 300, 2);
+
+    // Every record would start a new page.
+    TnqPage& rows = listPage("Rows", "R");
+    rows.Objects[0]->Flags |= flBandFormNewPage;
+    // Ten lines that do not fit 81 units above the bottom: split, they would begin here.
+    TnqPage& tall = addPage();
+    TnqBandView& band = addBand(tall, btMasterData, "TallBand", 0, 20, "One");
+    band.Flags |= flBandStretched | flBandBreaked;
+    addText(tall, "TallText", 0, 0, 100, 20, "1\n2\n3\n4\n5\n6\n7\n8\n9\n10");
+
+    ASSERT_TRUE(build());
+    EXPECT_EQ(pagesOf(sink.named("RowsText")), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(topsOf(sink.named("RowsText")), steps(10, 20, 3));
+    const std::vector<Printed> text = sink.named("TallText");
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_EQ(text[0].page, 1);
+    EXPECT_EQ(text[0].top, 0);
+    EXPECT_EQ(text[0].text, "1|2|3|4|5|6|7|8|9|10");
+}
+
+TEST_F(SubReports, NestedSubReportsContinueOverPagesAtEveryLevel)
+{
+    addTable("Outer", rowsOf("O", 2));
+    addTable("Inner", rowsOf("I", 60));
+    TnqPage& main = addPage();
+    addBand(main, btReportTitle, "Title", 0, 20);
+    addSubReport(main, "SubOuter", 0, 0, 300, 1);
+    addBand(main, btReportSummary, "Summary", 40, 20);
+    addText(main, "End", 0, 40, 100, 20, "end");
+
+    // Two rows, then their footer holding the inner sub-report.
+    TnqPage& outer = listPage("Outer", "O");
+    addBand(outer, btMasterFooter, "OuterFooter", 25, 20);
+    addSubReport(outer, "SubInner", 20, 25, 300, 2);
+    listPage("Inner", "I");
+
+    ASSERT_TRUE(build());
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(topsOf(sink.named("OuterText")), (std::vector<int32_t>{0, 20}));
+    // The inner rows start below the two outer rows, at 40: 51 rows fit on the first
+    // page and 9 follow on the second.
+    const std::vector<Printed> inner = sink.named("InnerText");
+    ASSERT_EQ(inner.size(), 60u);
+    EXPECT_EQ(inner[0].top, 40);
+    EXPECT_EQ(inner[0].left, 25); // the inner object's 20 plus the text's 5
+    EXPECT_EQ(inner[50].page, 0);
+    EXPECT_EQ(inner[51].page, 1);
+    EXPECT_EQ(inner[51].top, 0);
+    EXPECT_EQ(inner[59].top, 160);
+    // Every level goes on below the last inner row.
+    const std::vector<Printed> end = sink.named("End");
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0].page, 1);
+    EXPECT_EQ(end[0].top, 180);
+    EXPECT_EQ(sink.pages, 2);
+}
+
+TEST_F(SubReports, GroupsAndTotalsOfASubReportComeOutAsOnAPageOfTheirOwn)
+{
+    addTable("Sales", {{{"CUST", Variant("A")}, {"AMT", Variant(1)}},
+                       {{"CUST", Variant("A")}, {"AMT", Variant(2)}},
+                       {{"CUST", Variant("B")}, {"AMT", Variant(4)}}});
+    TnqPage& main = addPage();
+    addBand(main, btReportTitle, "Title", 0, 20);
+    addSubReport(main, "SubSales", 0, 0, 300, 1);
+
+    TnqPage& sales = addPage();
+    addBand(sales, btGroupHeader, "Group", 0, 20, "[CUST]");
+    addText(sales, "GroupName", 0, 0, 100, 20, "[CUST]");
+    addBand(sales, btMasterData, "Rows", 30, 20, "Sales");
+    addText(sales, "Amount", 0, 30, 100, 20, "[LINE#]:[AMT]");
+    addBand(sales, btGroupFooter, "GroupFoot", 60, 20);
+    addText(sales, "GroupTotal", 0, 60, 100, 20, "[SUM([AMT])]");
+
+    ASSERT_TRUE(build());
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(sink.sequence(true),
+              (std::vector<std::string>{"GroupName:A", "Amount:1:1", "Amount:2:2", "GroupTotal:3",
+                                        "GroupName:B", "Amount:1:4", "GroupTotal:4"}));
+    EXPECT_EQ(topsOf(sink.objects), steps(0, 20, 7));
+}
+
+TEST_F(SubReports, AnObjectNamingNoPrintablePageIsRefusedByNameAndIndex)
+{
+    struct Case {
+        const char* what;
+        int32_t index;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"past the last page", 7, "SubList (SubPageIndex 7) names no page of the report"},
+        {"negative", -1, "SubList (SubPageIndex -1) names no page of the report"},
+        {"its own page", 0, "SubList (SubPageIndex 0) would print its own page 0"},
+        {"a page printing it back", 1, "SubList (SubPageIndex 1) would print its own page 0"},
+        {"a dialog page", 2, "SubList (SubPageIndex 2) names a dialog page"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        report->Clear();
+        sink.Clear();
+        TnqPage& main = addPage();
+        addBand(main, btReportTitle, "Title", 0, 20);
+        addSubReport(main, "SubList", 0, 0, 300, c.index);
+        TnqPage& back = addPage();
+        addBand(back, btReportTitle, "BackTitle", 0, 20);
+        addSubReport(back, "SubBack", 0, 0, 300, 0);
+        report->Pages.Add().PageKind = ptDialog;
+        try {
+            build();
+            ADD_FAILURE() << "built";
+        } catch (const Error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos)
+                << error.what();
+        }
+        EXPECT_EQ(sink.pages, 0);
+    }
+}
+
+TEST_F(SubReports, TwoSubReportsPrintingOnePageAreRefused)
+{
+    addTable("Rows", rowsOf("R", 3));
+    TnqPage& main = addPage();
+    addBand(main, btReportTitle, "Title", 0, 20);
+    addSubReport(main, "SubA", 0, 0, 300, 1);
+    addSubReport(main, "SubB", 350, 0, 300, 1);
+    listPage("Rows", "R");
+    EXPECT_THROW(build(), Error);
+    EXPECT_EQ(sink.pages, 0);
+}
+
+} // namespace
