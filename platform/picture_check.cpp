@@ -178,8 +178,12 @@ Refusal windowsMetafileRefusal(const Bytes& b)
             return where + " runs past the end of the file";
         if (words > largest)
             return where + " is larger than the header says a record is";
+        // The converter ends only at an end record of its plain size and plays on
+        // past any other, so a longer one would hide the records behind it.
         if (function == 0) // META_EOF
-            return std::nullopt;
+            return words == 3 ? std::nullopt
+                              : Refusal(where + " ends the metafile with a size of " +
+                                        std::to_string(words) + " words");
         const uint64_t length = words * 2;
         if (const size_t dib = wmfBitmapOffset(function, words)) {
             if (dib >= length)

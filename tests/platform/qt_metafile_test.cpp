@@ -287,6 +287,14 @@ TEST_F(QtMetafileTest, PicturesAreCheckedBeforeTheyAreDecoded)
     hugeBmp[21] = hugeBmp[25] = char(0x10); // 268 million pixels each way
     std::string noEnd = stretchDibWindowsMetafile(dib(40, 4, 4));
     noEnd.resize(noEnd.size() - 6);
+    // An end record of five words before a bitmap claiming four thousand million colours:
+    // the converter played past it and allocated the colour table.
+    std::string manyColours = dib(40, 4, 4);
+    manyColours.replace(32, 4, "\xFF\x7E\xFD\xF0");
+    std::string longEnd = stretchDibWindowsMetafile(manyColours);
+    longEnd.insert(40, std::string("\x05\0\0\0\0\0\0\0\0\0", 10));
+    std::string afterEnd = stretchDibWindowsMetafile(manyColours);
+    afterEnd.insert(40, std::string("\x03\0\0\0\0\0", 6));
     const struct {
         const char* name;
         std::string bytes;
@@ -302,6 +310,11 @@ TEST_F(QtMetafileTest, PicturesAreCheckedBeforeTheyAreDecoded)
         {"record past the end", stretchDibWindowsMetafile(dib(40, 4, 4), 1000),
          "record 1 of the Windows metafile runs past the end of the file"},
         {"no META_EOF", noEnd, "the Windows metafile ends without its last record"},
+        {"META_EOF of five words", longEnd,
+         "record 1 of the Windows metafile ends the metafile with a size of 5 words"},
+        {"bitmap after META_EOF", afterEnd, nullptr},
+        {"colour table of a 24-bit bitmap", stretchDibWindowsMetafile(manyColours),
+         "the bitmap of record 1 of the Windows metafile has 4043144959 colours"},
         {"sound STRETCHDIBITS", stretchDibitsMetafile(dib(40, 4, 4)), nullptr},
         {"STRETCHDIBITS header of size 0", stretchDibitsMetafile(dib(0, 4, 4)),
          "the bitmap of record 2 of the enhanced metafile has a bitmap header of size 0"},
