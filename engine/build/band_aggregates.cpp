@@ -59,10 +59,11 @@ Variant startValue(char code)
 
 } // namespace
 
-void TnqRunBand::Aggregate()
+void TnqRunBand::Aggregate(bool crossColumn)
 {
     EngineState& state = engineState();
-    const bool perColumn = HasCrossObjects();
+    const bool holdsCells = HasCrossObjects();
+    const bool perColumn = holdsCells && crossColumn;
     const std::string column = std::to_string(state.ColPos);
     if (perColumn) {
         // Every key of the cross columns ("0") gets its copy for the current column.
@@ -96,6 +97,9 @@ void TnqRunBand::Aggregate()
                 if (fields.empty() || fields[0] != column)
                     continue;
                 fields.erase(fields.begin());
+            } else if (holdsCells && !fields.empty() && !fields[0].empty() &&
+                       isDigit(fields[0][0])) {
+                continue; // a column total: it takes the records of its column only
             }
             if (fields.size() < 4 || fields[1].empty())
                 continue;

@@ -113,6 +113,9 @@ public:
     // The data loop of one level (1 master, 2 detail, 3 sub-detail).
     void DataLoop(int level);
 
+    // The row band drawing its cross-tab columns is at work on this page.
+    bool DrawingCrossTab = false;
+
     // Plays the recorded steps from the play position, with the page's own position in
     // the engine state; true when a band did not fit and the rest waits for a new page.
     bool PlayRecords();
@@ -122,6 +125,10 @@ public:
 
 private:
     TnqRunBand& addBand(uint8_t bandType);
+    // Cross header, data and footer bands and their cells, before the row bands.
+    void SetUpCrossBands(std::vector<bool>& isFree);
+    // The cross data band's "band=dataset;" pairs give those row bands their columns.
+    void SetUpCrossDataSets();
     void setUpBandsOfType(uint8_t bandType, std::vector<bool>& isFree);
     void collectObjects(TnqRunBand& band, std::vector<bool>& isFree);
     void orderAndChain(uint8_t bandType);

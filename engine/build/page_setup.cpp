@@ -123,8 +123,11 @@ void TnqPageRun::SetUp()
     }
     compileInPlace(Page.Script);
 
-    for (int type = 0; type < btNone; ++type)
-        setUpBandsOfType(uint8_t(type), isFree);
+    SetUpCrossBands(isFree);
+    for (int type = 0; type < btNone; ++type) {
+        if (!isCrossType(type))
+            setUpBandsOfType(uint8_t(type), isFree);
+    }
 
     // Objects in no band's strip print with the none band, on the first built page.
     TnqRunBand& none = *band(btNone);
@@ -141,6 +144,7 @@ void TnqPageRun::SetUp()
     pairHeadersAndFooters(btDetailHeader, btDetailData, btDetailFooter);
     pairHeadersAndFooters(btSubDetailHeader, btSubDetailData, btSubDetailFooter);
     pairGroupFooters();
+    SetUpCrossDataSets();
     linkChildBands();
     if (band(btMasterData)->exists())
         attachGroups();

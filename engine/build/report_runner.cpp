@@ -9,14 +9,12 @@
 #include "engine/core/binary_stream.h"
 #include "engine/core/date_time.h"
 #include "engine/core/engine_state.h"
-#include "engine/core/errors.h"
 #include "engine/core/string_table.h"
 #include "engine/expr/dictionary.h"
 #include "engine/expr/expr_engine.h"
 #include "engine/expr/expr_globals.h"
 #include "engine/expr/run_hooks.h"
 #include "engine/model/band.h"
-#include "engine/model/band_view.h"
 #include "engine/model/page.h"
 #include "engine/model/report.h"
 #include "engine/model/report_dataset.h"
@@ -310,17 +308,6 @@ void TnqReportRunner::BuildReport()
         // Pages printed inside sub-report objects are known before any page is set up:
         // their bands never start a page or split across pages.
         CheckSubReports(Report);
-        // Cross bands would print one cell where their columns should spread, with
-        // totals of 0: such a template is refused until they are built.
-        for (const auto& page : Report.Pages) {
-            for (const auto& object : page->Objects) {
-                const auto* band = dynamic_cast<const TnqBandView*>(object.get());
-                if (band && band->bandType() >= btCrossHeader && band->bandType() <= btCrossFooter)
-                    throw Error("Band " + band->Name +
-                                " is a cross band: cross-tab reports "
-                                "are not built yet");
-            }
-        }
         for (const auto& page : Report.Pages) {
             for (const auto& object : page->Objects) {
                 if (const auto* sub = dynamic_cast<const TnqSubReportView*>(object.get()))

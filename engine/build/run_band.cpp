@@ -28,6 +28,13 @@ TnqStretcheable* stretchable(TnqView& object)
     return dynamic_cast<TnqStretcheable*>(&object);
 }
 
+// Every band but a page footer prints the cross-tab cells it holds after its objects.
+void drawCrossTabOf(TnqRunBand& band)
+{
+    if (band.BandType != btPageFooter && band.HasCrossObjects())
+        band.DrawCrossTab();
+}
+
 } // namespace
 
 TnqRunBand::TnqRunBand(TnqPageRun& run, uint8_t bandType) : Run(run)
@@ -208,8 +215,8 @@ int32_t TnqRunBand::CalcHeight()
 
 int32_t TnqRunBand::ObjectsHeight()
 {
-    // Bands holding cross-tab cells measure every cross column; that comes with the
-    // cross bands and measures like a plain band until then.
+    if (BandType != btPageFooter && HasCrossObjects())
+        return CrossTabHeight();
     EngineState& state = engineState();
     state.ActiveBand = this;
     int32_t height = Height;
@@ -270,6 +277,7 @@ void TnqRunBand::DrawBody()
         }
         if (!Breaked) {
             printedSubReports = DrawObjects();
+            drawCrossTabOf(*this);
             if (!isStatic && !printedSubReports)
                 state.CurY += Height;
         } else {
@@ -288,6 +296,7 @@ void TnqRunBand::DrawBody()
         Top = state.CurY;
         if (!Breaked) {
             printedSubReports = DrawObjects();
+            drawCrossTabOf(*this);
         } else {
             DrawSplit();
             h = 0;

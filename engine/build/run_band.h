@@ -109,8 +109,15 @@ public:
     // accumulators it shows.
     void ResetValues();
     // Accumulates the current record into the band's aggregate values. A value that
-    // cannot be totalled is reported like an object error and stops the run.
-    void Aggregate();
+    // cannot be totalled is reported like an object error and stops the run. A band
+    // holding cross-tab cells keeps its column totals apart: they take the current
+    // cross column's record (`crossColumn`), its other totals the record once.
+    void Aggregate(bool crossColumn = false);
+
+    // The tallest of the band's cross-tab columns.
+    int32_t CrossTabHeight();
+    // The cells where the cross bands meet this row band, column by column.
+    void DrawCrossTab();
     // Every accumulator of this data band starts again (a new pass).
     void ResetAllValues();
 
@@ -126,6 +133,14 @@ private:
     void keepObjectHeights();
     static bool liesBelow(const TnqView& other, const TnqView& object, int32_t objectHeight);
     void storeGroupValues();
+    // The dataset whose records are this row band's cross columns, or nullptr.
+    TnqDataset* crossColumns() const;
+    // A cross band's cells print with the row's counters; the cross data band shows the
+    // row band's column totals.
+    void enterCrossBand(TnqRunBand& cross);
+    // Columns past the sheet's right edge go on on the next built page at the same height.
+    void crossColumnBreak(int32_t& x, int32_t width, int rowPageNo);
+    void drawCrossCells(TnqRunBand& cross, int32_t x);
     void resetShownAccumulators();
     void reportTotallingError(int keyIndex, const std::exception& error);
 

@@ -11,8 +11,12 @@
 #include "platform/gbk_codec.h"
 #include "tools/nqreport/build_command.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -90,6 +94,8 @@ protected:
         options.data = std::move(data);
         options.links = std::move(links);
         options.preparedFile = (directory_ / (example + ".nqp")).string();
+        if (writePdf)
+            options.pdfFile = pdfOf(example);
         Built built;
         built.result = buildReport(options, nullptr);
         built.written = std::filesystem::exists(options.preparedFile);
@@ -116,6 +122,13 @@ protected:
         }
         return built;
     }
+
+    std::string pdfOf(const std::string& example) const
+    {
+        return (directory_ / (example + ".pdf")).string();
+    }
+
+    bool writePdf = false; // build also writes the example's PDF
 
 private:
     std::filesystem::path directory_;
@@ -332,4 +345,108 @@ TEST_F(Examples, AnOrderWithItsLinesAndPaymentsSideBySide)
     EXPECT_EQ(signature[0].page, 1);
     EXPECT_GE(signature[0].top, total.top + 20);
     EXPECT_EQ(built.texts("PageNo"), (std::vector<std::string>{"第 1 页", "第 2 页"}));
+}
+
+namespace {
+
+// "12,345.00" for 12345.
+std::string money(long value)
+{
+    std::string digits = std::to_string(value);
+    for (int at = int(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(size_t(at), ",");
+    return digits + ".00";
+}
+
+std::string pdfText(const std::string& pdf, int page)
+{
+    const std::string command = "pdftotext -layout -f " + std::to_string(page) + " -l " +
+                                std::to_string(page) + " '" + pdf + "' -";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(Examples, SalesByRegionDownAndMonthAcrossOnTwoSheets)
+{
+    // The figures the report must show, from its data.
+    std::vector<std::string> regions;
+    std::map<std::string, long> byRegion;
+    std::map<int, long> byMonth;
+    long all = 0;
+    {
+        std::ifstream in(exampleData("region_sales.csv"));
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            std::stringstream fields(line);
+            std::string region, month, amount;
+            std::getline(fields, region, ',');
+            std::getline(fields, month, ',');
+            std::getline(fields, amount, ',');
+            if (regions.empty() || regions.back() != region)
+                regions.push_back(region);
+            byRegion[region] += std::stol(amount);
+            byMonth[std::stoi(month)] += std::stol(amount);
+            all += std::stol(amount);
+        }
+    }
+    ASSERT_EQ(byMonth.size(), 12u);
+
+    writePdf = true;
+    const Built built = build("crosstab",
+                              {{"Regions", exampleData("regions.csv")},
+                               {"Months", exampleData("months.csv")},
+                               {"Sales", exampleData("region_sales.csv")}},
+                              {{{"Sales", "REGION"}, {"Regions", "REGION"}}});
+    EXPECT_TRUE(built.result.messages.empty());
+    ASSERT_EQ(built.result.pages, 2);
+
+    // Months 1 to 8 fit on the first sheet; 9 to 12 and the row totals follow on the
+    // second, after the region column repeated, each row at the height it has on the first.
+    std::vector<std::string> months;
+    for (int m = 1; m <= 12; ++m)
+        months.push_back(std::to_string(m) + "月");
+    EXPECT_EQ(built.texts("HeadMonth"), months);
+    const std::vector<Printed> heads = built.named("HeadMonth");
+    for (int m = 0; m < 12; ++m)
+        EXPECT_EQ(heads[size_t(m)].page, m < 8 ? 0 : 1) << m;
+    EXPECT_EQ(heads[8].left, heads[0].left);
+    // The prepared report lists each sheet's objects in turn.
+    const std::vector<Printed> names = built.named("Region");
+    ASSERT_EQ(names.size(), 2 * regions.size());
+    const size_t n = regions.size();
+    for (size_t r = 0; r < n; ++r) {
+        EXPECT_EQ(names[r].text(), regions[r]);
+        EXPECT_EQ(names[n + r].text(), regions[r]);
+        EXPECT_EQ(names[r].page, 0);
+        EXPECT_EQ(names[n + r].page, 1);
+        EXPECT_EQ(names[n + r].top, names[r].top);
+    }
+    std::vector<std::string> regionTotals, monthTotals;
+    for (const std::string& region : regions)
+        regionTotals.push_back(money(byRegion[region]));
+    for (const auto& [month, total] : byMonth)
+        monthTotals.push_back(money(total));
+    EXPECT_EQ(built.texts("RegionTotal"), regionTotals);
+    EXPECT_EQ(built.texts("MonthTotal"), monthTotals);
+    EXPECT_EQ(built.texts("GrandTotal"), (std::vector<std::string>{money(all)}));
+    EXPECT_EQ(built.named("Amount").size(), 12 * regions.size());
+
+    // The PDF reads back the same way: the second sheet holds the last months and totals.
+    const std::string first = pdfText(pdfOf("crosstab"), 1);
+    const std::string second = pdfText(pdfOf("crosstab"), 2);
+    EXPECT_NE(first.find("8月"), std::string::npos) << first;
+    EXPECT_EQ(first.find("9月"), std::string::npos) << first;
+    EXPECT_NE(second.find("12月"), std::string::npos) << second;
+    EXPECT_NE(second.find(money(all)), std::string::npos) << second;
+    EXPECT_NE(second.find(regions.back()), std::string::npos) << second;
 }
