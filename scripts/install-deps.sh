@@ -12,13 +12,15 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n
   libemf2svg-dev libwmf-dev libexpat1-dev libjpeg-dev
   libsqlite3-dev libpq-dev libgtest-dev libgmock-dev libbenchmark-dev libcups2-dev
+  # spreadsheets (XLSX) written by the export
+  libxlsxwriter-dev
   # fonts: URW base fonts for libwmf, Liberation and WenQuanYi for the reports
   fonts-urw-base35 fonts-liberation fonts-wqy-microhei fontconfig
   # programs the demo and the tests run: sqlite3 (demo database), pdfinfo/pdftotext/
   # pdftoppm (poppler-utils), the PostgreSQL server binaries, nm (binutils), runuser
   # (util-linux), xvfb-run for trying the preview without a screen, and /usr/bin/time
-  # (time) for bench/side_by_side.sh
-  sqlite3 poppler-utils postgresql binutils util-linux xvfb xauth time
+  # (time) for bench/side_by_side.sh, python3 to read exported spreadsheets back in tests
+  sqlite3 poppler-utils postgresql binutils util-linux xvfb xauth time python3
   # a real CUPS queue for the print tests: the scheduler and its PDF printer
   cups printer-driver-cups-pdf
 )

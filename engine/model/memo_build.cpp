@@ -4,6 +4,7 @@
 #include "engine/core/binary_stream.h"
 #include "engine/core/engine_state.h"
 #include "engine/model/band.h"
+#include "engine/model/export_filter.h"
 #include "engine/model/expression_hooks.h"
 #include "engine/model/memo_view.h"
 #include "engine/model/report.h"
@@ -153,6 +154,25 @@ void TnqMemoView::WriteBuilt(ByteWriter& stream)
     DrawPart = 0;
 }
 
-void TnqMemoView::PassToExport() {}
+void TnqMemoView::PassToExport()
+{
+    ExportFilter* filter = activeExportFilter();
+    if (!filter)
+        return;
+    filter->ExportObject(*this);
+    // The lines are laid out as drawing lays them, at scale 1 on the measuring canvas;
+    // instead of being drawn each goes to the filter.
+    DrawScaleX = DrawScaleY = 1.0;
+    DrawOffsetX = DrawOffsetY = 0;
+    PrinterOutput = false;
+    Exporting = true;
+    try {
+        Draw(platform::measuringCanvas());
+    } catch (...) {
+        Exporting = false;
+        throw;
+    }
+    Exporting = false;
+}
 
 } // namespace nq

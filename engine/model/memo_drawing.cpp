@@ -2,6 +2,7 @@
 // alignment, spacing and rotation.
 
 #include "engine/core/engine_state.h"
+#include "engine/model/export_filter.h"
 #include "engine/model/memo_view.h"
 #include "engine/model/text_wrap.h"
 #include "platform/canvas.h"
@@ -198,6 +199,8 @@ void TnqMemoView::drawHorizontalLines(platform::Canvas& canvas, const platform::
         }
         if (!Exporting)
             canvas.textOut(x, clampGeometry(y, kDeviceLimit), line, clip);
+        else if (ExportFilter* filter = activeExportFilter())
+            filter->ExportTextLine(*this, x, clampGeometry(y, kDeviceLimit), line);
         if (justified)
             canvas.setTextJustification(0, 0);
         ++PrintedLines;
@@ -234,6 +237,8 @@ void TnqMemoView::drawRotatedLines(platform::Canvas& canvas, const platform::Rec
         }
         if (!Exporting)
             canvas.textOut(clampGeometry(x, kDeviceLimit), y, line, clip);
+        else if (ExportFilter* filter = activeExportFilter())
+            filter->ExportTextLine(*this, clampGeometry(x, kDeviceLimit), y, line);
         canvas.setTextJustification(0, 0);
         ++PrintedLines;
         x += step;

@@ -21,6 +21,7 @@ class ByteReader;
 class ByteWriter;
 class TnqBand;
 class TnqDataset;
+class ExportFilter;
 class TnqEMFPages;
 class TnqPreview;
 
@@ -53,6 +54,8 @@ public:
     std::string FileName;
     bool Stopped = false;
     bool Rebuildable = false; // the built pages came from a run, not from a file
+    // Receives the objects of the pages while they are exported (ExportPage); not owned.
+    ExportFilter* CurrentExportFilter = nullptr;
 
     // The dataset that repeats the whole report; cleared when that component goes away.
     TnqDataset* Dataset() const { return dataset_; }

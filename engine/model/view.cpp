@@ -2,6 +2,8 @@
 
 #include "engine/core/engine_state.h"
 #include "engine/core/locale_data.h"
+#include "engine/model/export_filter.h"
+#include "engine/model/report.h"
 #include "engine/model/string_list_methods.h"
 
 namespace nq {
@@ -149,7 +151,17 @@ void TnqView::ObjectPrinted(TnqView&) {}
 
 void TnqView::AfterLoad() {}
 
-void TnqView::PassToExport() {}
+void TnqView::PassToExport()
+{
+    if (ExportFilter* filter = activeExportFilter())
+        filter->ExportObject(*this);
+}
+
+ExportFilter* activeExportFilter()
+{
+    TnqReport* report = engineState().ActiveReport;
+    return report ? report->CurrentExportFilter : nullptr;
+}
 
 void TnqView::FillContextMenu(TnqContextMenu&) {}
 

@@ -108,9 +108,23 @@ void TnqEMFPages::PackPage(int index)
 void TnqEMFPages::ExportPage(int index)
 {
     TnqPreparedPage& page = Item(index);
-    PageObjectReader reader(page.ObjectStream.data());
-    while (!reader.atEnd())
-        reader.next()->PassToExport();
+    // Objects aligned to the margins find the bounds they were built with, as when drawn.
+    TnqPage bounds(page.PaperCode, page.PaperWidth, page.PaperHeight, page.PaperBin,
+                   page.Orientation);
+    bounds.Margins = page.Margins;
+    bounds.MarginsUsed = page.MarginsUsed != 0 ? kWordTrue : 0;
+    EngineState& state = engineState();
+    TnqPage* const previous = state.ActivePage;
+    state.ActivePage = &bounds;
+    try {
+        PageObjectReader reader(page.ObjectStream.data());
+        while (!reader.atEnd())
+            reader.next()->PassToExport();
+    } catch (...) {
+        state.ActivePage = previous;
+        throw;
+    }
+    state.ActivePage = previous;
 }
 
 } // namespace nq

@@ -1,4 +1,5 @@
 #include "engine/core/errors.h"
+#include "engine/model/export_filter.h"
 #include "engine/model/line_view.h"
 #include "engine/model/object_factory.h"
 #include "engine/model/picture_view.h"
@@ -406,4 +407,53 @@ TEST_F(Store, ASelfSizingTextTakesItsSizeWhenThePageIsRebuilt)
     // Four characters of 10 pixels on the measuring canvas, the frame, both gaps and one.
     EXPECT_EQ(page.Unpacked->Objects[0]->Width, 40 + 1 + 2 * 2 + 1);
     EXPECT_EQ(page.Unpacked->Objects[1]->Width, 200);
+}
+
+namespace {
+
+// What the export hook received, in order: "object L,T,W,H" and "line X,Y TEXT".
+class RecordingFilter : public ExportFilter {
+public:
+    void ExportObject(TnqView& view) override
+    {
+        calls.push_back("object " + std::to_string(view.Left) + "," + std::to_string(view.Top) +
+                        "," + std::to_string(view.Width) + "," + std::to_string(view.Height));
+    }
+    void ExportTextLine(TnqMemoView&, int x, int y, std::string_view line) override
+    {
+        calls.push_back("line " + std::to_string(x) + "," + std::to_string(y) + " " +
+                        std::string(line));
+    }
+    std::vector<std::string> calls;
+};
+
+} // namespace
+
+TEST_F(Store, ExportHandsATextThenEachOfItsLinesWhereDrawingPutsThem)
+{
+    auto source = sourcePage(9, 0, 0, poPortrait, true);
+    TnqPreparedPage& page = store().Add(*source);
+    TnqMemoView memo;
+    memo.Left = 30;
+    memo.Top = 50;
+    memo.Width = 200;
+    memo.Height = 40;
+    memo.FrameWidth = 0;
+    memo.Memo = {"first", "second"};
+    writePrintingRecord(memo, page.ObjectStream);
+    addMarker(page, "Marker", 5, 6, 7, 8);
+
+    // Without a filter the hook hands nothing over and draws nothing.
+    store().ExportPage(0);
+    RecordingFilter filter;
+    report.CurrentExportFilter = &filter;
+    engineState().ActiveReport = &report;
+    engineState().DocumentMode = DocumentModeKind::Printing;
+    store().ExportPage(0);
+    // Lines step by the 13-pixel font and the spacing of 2, from the gaps of 2 and 1.
+    EXPECT_EQ(filter.calls, (std::vector<std::string>{"object 30,50,200,40", "line 32,51 first",
+                                                      "line 32,66 second"}));
+    EXPECT_EQ(loggedNames(), (std::vector<std::string>{"Marker", "Marker"}));
+    EXPECT_EQ(engineState().ActivePage, nullptr);
+    report.CurrentExportFilter = nullptr;
 }
