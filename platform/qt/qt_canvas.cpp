@@ -7,6 +7,7 @@
 #include "platform/qt/qt_text.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -20,8 +21,10 @@
 #include <QRegion>
 #include <QTransform>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -147,73 +150,132 @@ QFont makeQFont(const Font& font, QPaintDevice* device)
     return q;
 }
 
-// How far the ink of a text reaches above and below its baseline.
+// How far the ink of a text reaches above and below its baseline, and left and right of
+// the point it starts at.
 struct Ink {
     double above = 0;
     double below = 0;
+    double left = 0;
+    double right = 0;
 };
 
-// From the outlines of its glyphs, fallback fonts included: exact, where the metrics of a
-// screen font round outwards to whole pixels. Outlines are dear (the glyph's hinting
-// program runs for each), so each character's reach is taken once per font and a text's
-// ink is the union of its characters': nothing in the scripts a report prints moves a
-// glyph up or down by its neighbours.
-Ink outlineInk(const QFont& font, const QString& text)
-{
-    using FontInk = std::unordered_map<char32_t, Ink>;
-    // A report uses a handful of fonts; the cache is dropped whole when a run of
-    // unusual ones has filled it. Fonts of one key draw the same outlines.
-    thread_local std::unordered_map<std::string, FontInk> cache;
-    constexpr size_t maxFonts = 64;
-    const std::string key = font.key().toStdString();
-    auto found = cache.find(key);
-    if (found == cache.end()) {
-        if (cache.size() >= maxFonts)
-            cache.clear();
-        found = cache.emplace(key, FontInk{}).first;
-    }
-    FontInk& fontInk = found->second;
+// What is known of one character of a font, each part taken when first asked for.
+struct Glyph {
     Ink ink;
-    bool inked = false;
-    for (char32_t c : text.toUcs4()) {
-        auto glyph = fontInk.find(c);
-        if (glyph == fontInk.end()) {
-            QPainterPath path;
-            path.addText(0, 0, font, QString::fromUcs4(&c, 1));
-            const QRectF r = path.boundingRect();
-            glyph = fontInk.emplace(c, r.isEmpty() ? Ink{} : Ink{-r.top(), r.bottom()}).first;
-        }
-        const Ink& g = glyph->second;
-        if (g.above == 0 && g.below == 0)
-            continue; // a blank draws nothing
-        ink = inked ? Ink{std::max(ink.above, g.above), std::max(ink.below, g.below)} : g;
-        inked = true;
+    double advance = 0;
+    bool inkKnown = false;
+    bool advanceKnown = false;
+    bool ownAdvance = false; // the font draws it itself and nothing around it changes it
+};
+
+// The characters of a font by code, the first 64K in pages of 256 made when first used.
+class GlyphTable {
+public:
+    Glyph& operator[](char32_t c)
+    {
+        if (c >= 0x10000)
+            return others_[c];
+        auto& page = pages_[c >> 8];
+        if (!page)
+            page = std::make_unique<std::array<Glyph, 256>>();
+        return (*page)[c & 0xFF];
     }
-    return ink;
+
+private:
+    std::array<std::unique_ptr<std::array<Glyph, 256>>, 256> pages_;
+    std::unordered_map<char32_t, Glyph> others_;
+};
+
+// Characters whose advance is the same alone and in any text: no shaping, no marks
+// joining them, no control or tab, nothing invisible that changes its neighbours.
+bool plainAdvance(char32_t c)
+{
+    return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c < 0x300) || (c >= 0x2010 && c < 0x2028) ||
+           (c >= 0x2030 && c < 0x205F) || (c >= 0x3000 && c < 0x302A) ||
+           (c >= 0x3030 && c < 0x3099) || (c >= 0x309B && c < 0x3100) ||
+           (c >= 0x3400 && c < 0x4DC0) || (c >= 0x4E00 && c < 0xA000) ||
+           (c >= 0xF900 && c < 0xFB00) || (c >= 0xFF01 && c < 0xFFF0);
 }
 
-// The ink as drawn, the same on every device, so that the screen shows the lines where
-// the paper has them (hinting moves upright glyphs on a screen by a pixel at most). A
-// family without a bold face is emboldened, and its outlines grow upwards; but on
-// images and screens the growth goes towards the device's right and top, so text turned
-// by a quarter or a half grows downwards instead, by as much. `escapement` as the
-// font's.
-Ink inkOf(const QFont& font, const QString& text, int escapement, bool raster)
+// Calls `each` with every character of a text, surrogate pairs joined.
+template <typename F> void forEachCharacter(const QString& text, F&& each)
 {
-    Ink ink = outlineInk(font, text);
-    const int turn = ((escapement % 3600) + 3600) % 3600;
-    if (raster && font.bold() && (turn == 900 || turn == 1800)) {
-        QFont regular = font;
-        regular.setBold(false);
-        const double growth = std::max(0.0, ink.above - outlineInk(regular, text).above);
-        ink.above -= growth;
-        ink.below += growth;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+        each(c);
     }
-    if (font.underline()) {
-        const QFontMetricsF metrics(font);
-        ink.below = std::max(ink.below, metrics.underlinePos() + metrics.lineWidth());
+}
+
+// The ink of one character, from the outline of its glyph, fallback fonts included:
+// exact, where the metrics of a screen font round outwards to whole pixels. Outlines are
+// dear (the glyph's hinting program runs for each), so each is read once per font.
+const Ink& inkOfCharacter(GlyphTable& table, const QFont& font, char32_t c)
+{
+    Glyph& glyph = table[c];
+    if (!glyph.inkKnown) {
+        QPainterPath path;
+        path.addText(0, 0, font, QString::fromUcs4(&c, 1));
+        const QRectF r = path.boundingRect();
+        glyph.ink = r.isEmpty() ? Ink{} : Ink{-r.top(), r.bottom(), r.left(), r.right()};
+        glyph.inkKnown = true;
     }
-    return ink;
+    return glyph.ink;
+}
+
+// A text as one run of a font: its advance and the ink of its characters.
+struct TextRun {
+    double advance = 0;
+    // The advance is the sum of its characters', so each character's place is known and
+    // with it the ink's reach to the left and right (left and right of `ink`).
+    bool placed = false;
+    bool inked = false; // some character draws ink
+    Ink ink;
+};
+
+// The ink of a text is the union of its characters': nothing in the scripts a report
+// prints moves a glyph up or down by its neighbours. With `metrics` the advance is
+// taken as well, from the characters' own where each has one (the font draws it itself
+// and needs no shaping, and kerning is off), else from the whole text.
+TextRun runOf(GlyphTable& table, const QFont& font, const QFontMetricsF* metrics,
+              const QString& text, bool withInk)
+{
+    TextRun run;
+    run.placed = metrics != nullptr;
+    double x = 0;
+    forEachCharacter(text, [&](char32_t c) {
+        if (run.placed) {
+            Glyph& glyph = table[c];
+            if (!glyph.advanceKnown) {
+                glyph.ownAdvance = plainAdvance(c) && metrics->inFontUcs4(c);
+                if (glyph.ownAdvance)
+                    glyph.advance = metrics->horizontalAdvance(QString::fromUcs4(&c, 1));
+                glyph.advanceKnown = true;
+            }
+            run.placed = glyph.ownAdvance;
+        }
+        if (withInk) {
+            const Ink& g = inkOfCharacter(table, font, c);
+            if (g.above != 0 || g.below != 0) { // a blank draws nothing
+                if (!run.inked) {
+                    run.ink = {g.above, g.below, x + g.left, x + g.right};
+                    run.inked = true;
+                } else {
+                    run.ink.above = std::max(run.ink.above, g.above);
+                    run.ink.below = std::max(run.ink.below, g.below);
+                    run.ink.left = std::min(run.ink.left, x + g.left);
+                    run.ink.right = std::max(run.ink.right, x + g.right);
+                }
+            }
+        }
+        if (run.placed)
+            x += table[c].advance;
+    });
+    if (metrics)
+        run.advance = run.placed ? x : metrics->horizontalAdvance(text);
+    return run;
 }
 
 // The characters of a sample the font draws itself (not through a fallback font).
@@ -232,18 +294,129 @@ QString ownCharacters(const QFontMetricsF& metrics, const char16_t* sample)
 constexpr const char16_t* bodySample = u"角夔国卷烟ABHMOQbdfhkl0123456789";
 constexpr const char16_t* descenderSample = u"gjpqy()[]{}|;,";
 
+// One engine font as the canvases of one resolution draw it: Qt's font, its metrics and
+// what is known of its characters. Making a font and its metrics costs more than drawing
+// a short text, and a report uses a handful of fonts, so each is made once.
+struct FontFace {
+    FontFace(const Font& engineFont, QPaintDevice& device)
+        : key(engineFont), dpi(device.logicalDpiY()), font(makeQFont(engineFont, &device)),
+          metrics(font, &device)
+    {
+        key.color = clBlack; // drawn with any colour
+        const QFontMetrics whole(font, &device);
+        ascent = whole.ascent();
+        descent = whole.descent();
+        em = std::max(1, font.pixelSize());
+        plain = font;
+        plain.setUnderline(false);
+        plain.setStrikeOut(false);
+    }
+
+    bool draws(const Font& f, int resolution) const
+    {
+        return dpi == resolution && key.height == f.height && key.style == f.style &&
+               key.escapement == f.escapement && key.name == f.name;
+    }
+
+    Font key;
+    int dpi;
+    QFont font;
+    QFont plain; // without the lines under and through, for text placed character by character
+    QFontMetricsF metrics;
+    int ascent = 0;
+    int descent = 0;
+    int em = 0;        // the character height the layout gives a line
+    int baseline = -1; // preferredBaseline, once text is drawn
+    std::optional<double> underlineReach;
+    GlyphTable glyphs;
+    std::unique_ptr<GlyphTable> regularGlyphs; // of the face without emboldening
+};
+
+// The faces of this thread's canvases; dropped whole when a run of unusual fonts has
+// filled the list, and when the application ends, before Qt's fonts go.
+struct FaceCache {
+    std::vector<std::shared_ptr<FontFace>> faces;
+    bool dropAtExit = false; // asked of the application
+};
+
+FaceCache& faceCache()
+{
+    thread_local FaceCache cache;
+    return cache;
+}
+
+void dropFaces()
+{
+    faceCache() = {};
+}
+
+std::shared_ptr<FontFace> faceOf(const Font& font, QPaintDevice& device)
+{
+    FaceCache& cache = faceCache();
+    auto& faces = cache.faces;
+    const int dpi = device.logicalDpiY();
+    for (const auto& face : faces) {
+        if (face->draws(font, dpi))
+            return face;
+    }
+    constexpr size_t maxFaces = 32;
+    if (faces.size() >= maxFaces)
+        faces.clear();
+    if (!cache.dropAtExit) {
+        qAddPostRoutine(dropFaces);
+        cache.dropAtExit = true;
+    }
+    faces.push_back(std::make_shared<FontFace>(font, device));
+    return faces.back();
+}
+
+// The ink as drawn, the same on every device, so that the screen shows the lines where
+// the paper has them (hinting moves upright glyphs on a screen by a pixel at most). A
+// family without a bold face is emboldened, and its outlines grow upwards; but on
+// images and screens the growth goes towards the device's right and top, so text turned
+// by a quarter or a half grows downwards instead, by as much. `escapement` as the
+// font's; `outline` is the text's run of the face.
+Ink inkOf(FontFace& face, const QString& text, const TextRun& outline, int escapement, bool raster)
+{
+    Ink ink = outline.ink;
+    const int turn = ((escapement % 3600) + 3600) % 3600;
+    if (raster && face.font.bold() && (turn == 900 || turn == 1800)) {
+        QFont regular = face.font;
+        regular.setBold(false);
+        if (!face.regularGlyphs)
+            face.regularGlyphs = std::make_unique<GlyphTable>();
+        const TextRun upright = runOf(*face.regularGlyphs, regular, nullptr, text, true);
+        const double growth = std::max(0.0, ink.above - upright.ink.above);
+        ink.above -= growth;
+        ink.below += growth;
+    }
+    if (face.font.underline()) {
+        if (!face.underlineReach) {
+            const QFontMetricsF metrics(face.font);
+            face.underlineReach = metrics.underlinePos() + metrics.lineWidth();
+        }
+        ink.below = std::max(ink.below, *face.underlineReach);
+    }
+    return ink;
+}
+
+Ink inkOf(FontFace& face, const QString& text)
+{
+    return inkOf(face, text, runOf(face.glyphs, face.font, nullptr, text, true), 0, false);
+}
+
 // Where the lines of a font sit in their em box when nothing else asks: as low as the
 // font's ascent puts them, but high enough that descenders end inside the box, and never
 // so high that the tallest body glyphs leave it.
-int preferredBaseline(const QFont& font, int em, int ascent)
+int preferredBaseline(FontFace& face)
 {
-    const QFontMetricsF metrics(font);
+    const QFontMetricsF metrics(face.font);
     const QString body = ownCharacters(metrics, bodySample);
-    const Ink bodyInk = inkOf(font, body, 0, false);
-    const Ink deepInk = inkOf(font, body + ownCharacters(metrics, descenderSample), 0, false);
+    const Ink bodyInk = inkOf(face, body);
+    const Ink deepInk = inkOf(face, body + ownCharacters(metrics, descenderSample));
     const int highest = int(std::ceil(bodyInk.above - 1e-6));
-    const int lowest = int(std::floor(em - deepInk.below + 1e-6));
-    return std::max(highest, std::min(ascent, lowest));
+    const int lowest = int(std::floor(face.em - deepInk.below + 1e-6));
+    return std::max(highest, std::min(face.ascent, lowest));
 }
 
 // A justified line, drawn word by word over `width` pixels: each word is one run, so its
@@ -292,12 +465,9 @@ struct QtCanvas::Private {
     std::unique_ptr<QPainter> ownPainter;
     std::unique_ptr<QImage> ownImage;
     bool borrowedPainter = false;
-    QFont font;
-    std::optional<QFontMetricsF> metrics;
-    int ascent = 0;
-    int descent = 0;
-    int em = 0;        // the character height the layout gives a line
-    int baseline = -1; // preferredBaseline of the font, once text is drawn with it
+    std::shared_ptr<FontFace> face;
+    // The face last given to the painter outside a saved state: it stays until changed.
+    std::shared_ptr<FontFace> painterFace;
 };
 
 QtCanvas::QtCanvas(QPaintDevice& device) : d(std::make_unique<Private>())
@@ -397,15 +567,13 @@ void QtCanvas::applyEverything()
 
 void QtCanvas::applyFont()
 {
-    QPaintDevice* device = d->painter->device();
-    d->font = makeQFont(font(), device);
-    d->metrics.emplace(d->font, device);
-    QFontMetrics whole(d->font, device);
-    d->ascent = whole.ascent();
-    d->descent = whole.descent();
-    d->em = std::max(1, d->font.pixelSize());
-    d->baseline = -1;
+    QPaintDevice& device = *d->painter->device();
+    if (d->face && d->face->draws(font(), device.logicalDpiY()))
+        return; // the same face, perhaps in another colour: taken at each text
+    d->face = faceOf(font(), device);
 }
+
+namespace {
 
 // The layout gives every line one em of height (plus its line spacing), while fonts are
 // taller: the Chinese families map to WenQuanYi Micro Hei, whose ascent and descent make
@@ -417,30 +585,28 @@ void QtCanvas::applyFont()
 // text taller than its em box (Chinese with Latin descenders, 1.07 em) shares the excess
 // between above and below, within the clip rectangle where there is room. Answers the
 // baseline's distance from the top of the em box, in pixels.
-int QtCanvas::baselineOf(const QString& text, int x, int y, const std::optional<Rect>& clip)
+int baselineOf(FontFace& face, const Ink& ink, int escapement, int x, int y,
+               const std::optional<Rect>& clip)
 {
-    if (d->baseline < 0)
-        d->baseline = preferredBaseline(d->font, d->em, d->ascent);
-    const QPaintEngine* engine = d->painter->paintEngine();
-    const bool raster = engine && engine->type() == QPaintEngine::Raster;
-    const Ink ink = inkOf(d->font, text, font().escapement, raster);
+    if (face.baseline < 0)
+        face.baseline = preferredBaseline(face);
     if (ink.above <= 0 && ink.below <= 0)
-        return d->baseline;
+        return face.baseline;
     // The clip rectangle across the line, from the top of the em box downwards.
     std::optional<QRectF> room;
-    if (clip && font().escapement % 900 == 0) {
+    if (clip && escapement % 900 == 0) {
         QTransform toDevice;
         toDevice.translate(x, y);
-        toDevice.rotate(-font().escapement / 10.0);
+        toDevice.rotate(-escapement / 10.0);
         room = toDevice.inverted().mapRect(QRectF(toQRect(*clip)));
     }
     auto highest = [&](double top) { return int(std::ceil(top + ink.above - 1e-6)); };
     auto lowest = [&](double bottom) { return int(std::floor(bottom - ink.below + 1e-6)); };
-    const int em = d->em;
+    const int em = face.em;
     const double top = room ? std::max(0.0, room->top()) : 0.0;
     const double bottom = room ? std::min(double(em), room->bottom()) : double(em);
     if (highest(top) <= lowest(bottom))
-        return std::clamp(d->baseline, highest(top), lowest(bottom));
+        return std::clamp(face.baseline, highest(top), lowest(bottom));
     // Taller than the room: centred in the em box, within the room if it holds the
     // text, else centred in the room, so that the least is cut on either side.
     const int centred = int(std::nearbyint((ink.above + em - ink.below) / 2));
@@ -450,6 +616,32 @@ int QtCanvas::baselineOf(const QString& text, int x, int y, const std::optional<
         return int(std::nearbyint((room->top() + ink.above + room->bottom() - ink.below) / 2));
     return std::clamp(centred, highest(room->top()), lowest(room->bottom()));
 }
+
+// Whether a text drawn from `x` on `baseline` keeps its ink inside the clip rectangle
+// with room to spare, so that the clip would cut nothing on any device or at any
+// resolution a page is later shown at: then it is drawn without one, which spares the
+// device a clip and a saved state per text. The spare room covers what rasterizers add
+// around exact outlines (hinting, emboldening, anti-aliasing, glyphs placed at fractions
+// of a pixel).
+bool inkInside(const FontFace& face, const TextRun& run, const Ink& ink, int x, int baseline,
+               const Rect& clip)
+{
+    if (!run.placed || face.font.strikeOut())
+        return false;
+    double left = run.inked ? ink.left : 0;
+    double right = run.inked ? ink.right : 0;
+    if (face.font.underline()) { // the line runs under the whole advance
+        left = std::min(left, 0.0);
+        right = std::max(right, run.advance);
+    } else if (!run.inked) {
+        return true; // blanks draw nothing
+    }
+    const double spare = std::max(2, face.em / 8);
+    return clip.left + spare <= x + left && x + right <= clip.right - spare &&
+           clip.top + spare <= baseline - ink.above && baseline + ink.below <= clip.bottom - spare;
+}
+
+} // namespace
 
 void QtCanvas::applyClip()
 {
@@ -470,25 +662,28 @@ void QtCanvas::applyClip()
 
 Size QtCanvas::textExtent(std::string_view text)
 {
-    QString s = toQString(text);
-    int advance = int(std::nearbyint(d->metrics->horizontalAdvance(s)));
-    return {advance + characterCount(s) * charSpacing(), d->ascent + d->descent};
+    FontFace& face = *d->face;
+    const QString s = toQString(text);
+    const TextRun run = runOf(face.glyphs, face.font, &face.metrics, s, false);
+    const int advance = int(std::nearbyint(run.advance));
+    return {advance + characterCount(s) * charSpacing(), face.ascent + face.descent};
 }
 
 TextMetrics QtCanvas::textMetrics()
 {
+    const FontFace& face = *d->face;
     TextMetrics m;
-    m.ascent = d->ascent;
-    m.descent = d->descent;
-    m.height = d->ascent + d->descent;
-    m.internalLeading = std::max(0, m.height - d->font.pixelSize());
-    m.averageCharWidth = int(std::nearbyint(d->metrics->averageCharWidth()));
+    m.ascent = face.ascent;
+    m.descent = face.descent;
+    m.height = face.ascent + face.descent;
+    m.internalLeading = std::max(0, m.height - face.font.pixelSize());
+    m.averageCharWidth = int(std::nearbyint(face.metrics.averageCharWidth()));
     return m;
 }
 
 std::string QtCanvas::fontFamilyInUse()
 {
-    return fromQString(QFontInfo(d->font).family());
+    return fromQString(QFontInfo(d->face->font).family());
 }
 
 void QtCanvas::textOut(int x, int y, std::string_view text, const std::optional<Rect>& clip)
@@ -497,16 +692,40 @@ void QtCanvas::textOut(int x, int y, std::string_view text, const std::optional<
     if (s.isEmpty())
         return;
     QPainter& p = *d->painter;
-    const QFontMetricsF& fm = *d->metrics;
+    FontFace& face = *d->face;
+    const QFontMetricsF& fm = face.metrics;
+    const int escapement = font().escapement;
     const int spacing = charSpacing();
     const bool justified = justificationBreaks() > 0 && s.contains(QLatin1Char(' '));
     const bool oneRun = spacing == 0 && !justified;
+    const bool opaque = backgroundMode() == BackgroundMode::Opaque && brush() != clNone;
+    // Upright text in one run on no background is placed as it is measured; the rest
+    // turns, fills its cell or places its characters one by one.
+    const bool plain = oneRun && !opaque && escapement == 0;
+
+    const QPaintEngine* engine = p.paintEngine();
+    const bool raster = engine && engine->type() == QPaintEngine::Raster;
+    const TextRun run = runOf(face.glyphs, face.font, plain ? &fm : nullptr, s, true);
+    const Ink ink = inkOf(face, s, run, escapement, raster);
+    const int baseline = baselineOf(face, ink, escapement, x, y, clip);
+    if (plain && (!clip || inkInside(face, run, ink, x, y + baseline, *clip))) {
+        if (font().color == clNone)
+            return;
+        p.setPen(toQColor(font().color));
+        if (d->painterFace != d->face) {
+            p.setFont(face.font);
+            d->painterFace = d->face;
+        }
+        p.drawText(QPointF(x, y + baseline), s);
+        return;
+    }
 
     // Where each character starts, when they are placed one by one.
     std::vector<double> starts;
     double width = 0;
     if (oneRun) {
-        width = std::nearbyint(fm.horizontalAdvance(s));
+        if (opaque)
+            width = std::nearbyint(run.placed ? run.advance : fm.horizontalAdvance(s));
     } else {
         int space = 0;
         double advance = 0;
@@ -524,7 +743,6 @@ void QtCanvas::textOut(int x, int y, std::string_view text, const std::optional<
         width += std::nearbyint(advance);
     }
 
-    const int baseline = baselineOf(s, x, y, clip);
     p.save();
     if (clip) {
         if (p.hasClipping())
@@ -533,10 +751,10 @@ void QtCanvas::textOut(int x, int y, std::string_view text, const std::optional<
             p.setClipRect(toQRect(*clip));
     }
     p.translate(x, y);
-    if (font().escapement != 0)
-        p.rotate(-font().escapement / 10.0);
-    const double cellHeight = d->ascent + d->descent;
-    if (backgroundMode() == BackgroundMode::Opaque && brush() != clNone)
+    if (escapement != 0)
+        p.rotate(-escapement / 10.0);
+    const double cellHeight = face.ascent + face.descent;
+    if (opaque)
         p.fillRect(QRectF(0, 0, width, cellHeight), toQColor(brush()));
     if (font().color == clNone) {
         p.restore();
@@ -544,14 +762,11 @@ void QtCanvas::textOut(int x, int y, std::string_view text, const std::optional<
     }
     p.setPen(toQColor(font().color));
     if (oneRun) {
-        p.setFont(d->font);
+        p.setFont(face.font);
         p.drawText(QPointF(0, baseline), s);
     } else {
         // Lines through the text run under the whole text, not character by character.
-        QFont plain = d->font;
-        plain.setUnderline(false);
-        plain.setStrikeOut(false);
-        p.setFont(plain);
+        p.setFont(face.plain);
         if (justified && spacing == 0) {
             drawJustifiedWords(p, fm, s, baseline, width, justificationBreaks());
         } else {
@@ -564,9 +779,9 @@ void QtCanvas::textOut(int x, int y, std::string_view text, const std::optional<
             }
         }
         double thickness = std::max(1.0, fm.lineWidth());
-        if (d->font.underline())
+        if (face.font.underline())
             p.fillRect(QRectF(0, baseline + fm.underlinePos(), width, thickness), p.pen().color());
-        if (d->font.strikeOut())
+        if (face.font.strikeOut())
             p.fillRect(QRectF(0, baseline - fm.strikeOutPos(), width, thickness), p.pen().color());
     }
     p.restore();
@@ -610,8 +825,10 @@ bool QtCanvas::drawBitmap(const Rect& target, std::string_view encodedImage)
 {
     if (pictureRefusal(encodedImage))
         return false;
-    if (isEnhancedMetafile(encodedImage) || isWindowsMetafile(encodedImage))
+    if (isEnhancedMetafile(encodedImage) || isWindowsMetafile(encodedImage)) {
+        d->painterFace.reset(); // the metafile's own fonts may be left selected
         return playMetafile(*d->painter, toQRect(target), encodedImage);
+    }
     // Named by its own header, so no other decoder guesses at the bytes.
     const char* format = imageFormat(encodedImage);
     if (!format)

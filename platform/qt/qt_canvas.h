@@ -58,7 +58,6 @@ private:
     void applyEverything();
     void applyFont();
     void applyClip();
-    int baselineOf(const QString& text, int x, int y, const std::optional<Rect>& clip);
 
     std::unique_ptr<Private> d;
 };

@@ -5,6 +5,8 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -16,6 +18,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -87,6 +92,51 @@ TEST_F(QtCanvasTest, TextExtentAddsSpacingOncePerCharacter)
             EXPECT_EQ(spaced.cx, plain.cx + 3 * characters) << text;
             EXPECT_EQ(spaced.cy, plain.cy);
             EXPECT_EQ(canvas->textExtent("").cx, 0);
+        }
+    }
+}
+
+// A text's advance is what Qt gives the whole text in the canvas's font (kerning off, no
+// shaping), however the canvas sums it: Latin, Chinese, full-width forms, symbols, and
+// scripts the shipped fonts draw through a fallback font; one font after another, on a
+// screen and at the PDF's resolution.
+TEST_F(QtCanvasTest, TextExtentIsTheAdvanceOfTheWholeText)
+{
+    const std::vector<std::string> texts = {
+        "Wrap me, 12.50 kg",   "调拨单号 No.20240001", "全角ＡＢＣ１２３，。",
+        "第 7 页 / 共 475 页", "￥1,234.00 ※ ① ℃",     "Ελληνικα и русский",
+        "tab\there",           "かなカナ 漢字",        "ff — “quoted” …",
+    };
+    struct Face {
+        std::string family;
+        int height;
+        int style;
+    };
+    const std::vector<Face> faces = {{"Arial", -13, 0},
+                                     {song, -13, fsBold},
+                                     {song, -167, 0},
+                                     {"Arial", -167, fsItalic},
+                                     {song, -39, fsUnderline | fsBold}};
+    for (int dpi : {96, 1200}) {
+        auto canvas = QtCanvas::createOffscreen({16, 16}, dpi);
+        for (const std::string& utf8 : texts) {
+            ASSERT_EQ(gbkToUtf8(utf8ToGbk(utf8)), utf8); // the canvas measures GBK
+            for (const Face& face : faces) {
+                canvas->setFont({face.family, face.height, face.style});
+                QFont q(QString::fromStdString(gbkToUtf8(face.family)));
+                q.setKerning(false);
+                q.setStyleStrategy(QFont::PreferNoShaping);
+                q.setPixelSize(-face.height);
+                q.setBold(face.style & fsBold);
+                q.setItalic(face.style & fsItalic);
+                q.setUnderline(face.style & fsUnderline);
+                const QImage& device = *canvas->image();
+                const double whole =
+                    QFontMetricsF(q, &device).horizontalAdvance(QString::fromStdString(utf8));
+                EXPECT_EQ(canvas->textExtent(utf8ToGbk(utf8)).cx, int(std::nearbyint(whole)))
+                    << utf8 << " in " << gbkToUtf8(face.family) << " " << face.height << " at "
+                    << dpi << " dpi";
+            }
         }
     }
 }
@@ -382,6 +432,56 @@ TEST_F(QtCanvasTest, TextStaysInsideItsClipRectangle)
     Rect ink = inkBounds(image);
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_EQ(ink.intersected(clip), ink);
+}
+
+// Text well inside its clip rectangle draws exactly as without one; text reaching out of
+// it, on any side, underlined or not, is cut at its edges and shows the same pixels
+// inside them.
+TEST_F(QtCanvasTest, ClipRectangleCutsOnlyTextReachingOutOfIt)
+{
+    const std::string text = transferNote + "Ag";
+    const int x = 20, y = 20;
+    struct Case {
+        const char* name;
+        Rect clip;
+        bool cuts;
+        bool sameBaseline; // the rectangle leaves the line's em box whole
+        int style = 0;
+    };
+    const Case cases[] = {
+        {"inside", {5, 5, 240, 70}, false, true},
+        {"inside, underlined", {5, 5, 240, 70}, false, true, fsUnderline},
+        {"right", {5, 5, 80, 70}, true, true},
+        {"right, underlined", {5, 5, 130, 70}, true, true, fsUnderline},
+        {"left", {45, 5, 240, 70}, true, true},
+        {"top", {5, 30, 240, 70}, true, false},
+        {"bottom", {5, 5, 240, 36}, true, false},
+    };
+    for (const Case& c : cases) {
+        const auto draw = [&](const std::optional<Rect>& clip) {
+            return drawn(260, 80, [&](Canvas& canvas) {
+                canvas.setFont({song, -24, c.style});
+                canvas.setBackgroundMode(BackgroundMode::Transparent);
+                canvas.textOut(x, y, text, clip);
+            });
+        };
+        const QImage free = draw(std::nullopt);
+        const QImage clipped = draw(c.clip);
+        const Rect ink = inkBounds(clipped);
+        ASSERT_FALSE(ink.isEmpty()) << c.name;
+        EXPECT_EQ(ink.intersected(c.clip), ink) << c.name;
+        EXPECT_EQ(inkBounds(free).intersected(c.clip) != inkBounds(free), c.cuts) << c.name;
+        if (!c.sameBaseline)
+            continue;
+        // The clipped drawing is the free one cut at the rectangle.
+        QImage cut = whiteImage(free.width(), free.height());
+        {
+            QPainter painter(&cut);
+            painter.setClipRect(QRect(c.clip.left, c.clip.top, c.clip.width(), c.clip.height()));
+            painter.drawImage(0, 0, free);
+        }
+        EXPECT_EQ(clipped, cut) << c.name;
+    }
 }
 
 TEST_F(QtCanvasTest, OpaqueTextFillsItsCellWithTheBrush)
