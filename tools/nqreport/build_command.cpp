@@ -23,6 +23,7 @@
 #include "platform/services.h"
 #include "platform/staged_file.h"
 #include "tools/nqreport/cli_text.h"
+#include "tools/nqreport/export_command.h"
 #include "tools/nqreport/linked_dataset.h"
 #include "tools/nqreport/template_command.h"
 #include "tools/nqreport/terminal_progress.h"
@@ -37,7 +38,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: nqreport build TEMPLATE.nqf|TEMPLATE.json [--data NAME=SOURCE]... [--link "
     "NAME.FIELD=MASTER.FIELD]...\n"
-    "                      [-o OUT.nqp] [--pdf OUT.pdf] [--png DIR] [--zoom Z]";
+    "                      [-o OUT.nqp] [--pdf OUT.pdf] [--png DIR] [--zoom Z]\n"
+    "                      [--export OUT.xlsx|.html|.csv|.txt|.png|.svg|.pdf]... [--dpi N]\n"
+    "                      [--encoding utf-8|gbk] [--sheet-per-page] [--table]";
 
 // "LEFT=RIGHT" split at the first "=".
 std::pair<std::string, std::string> assignment(const std::string& text)
@@ -86,6 +89,9 @@ BuildOptions parseBuildOptions(const Arguments& args)
             options.zoom = std::strtod(z.c_str(), &end);
             if (end == z.c_str() || *end != '\0' || !(options.zoom > 0) || options.zoom > 20)
                 throw commandError("--zoom takes a factor above 0 and at most 20, got '" + z + "'");
+        } else if (arg == "--export") {
+            options.exportFiles.push_back(value());
+        } else if (takeExportOption(args, i, options.exportOptions)) {
         } else if (!arg.empty() && arg[0] == '-') {
             throw commandError("unknown option '" + arg + "'\n" + kUsage);
         } else if (options.templatePath.empty()) {
@@ -176,6 +182,8 @@ BuildResult buildReport(const BuildOptions& options, nq::TnqBuildProgress* progr
         checkOutputFile(options.pdfFile);
     if (!options.pngDirectory.empty())
         checkOutputFolder(options.pngDirectory);
+    for (const std::string& file : options.exportFiles)
+        checkExportFile(file);
     platform::ensureGuiApplication();
     MeasuringScope measuring;
     nq::StartExpressionEngine();
@@ -234,6 +242,14 @@ BuildResult buildReport(const BuildOptions& options, nq::TnqBuildProgress* progr
             return result;
         }
     }
+    std::vector<std::unique_ptr<nq::ReportExport>> exports;
+    for (const std::string& file : options.exportFiles) {
+        exports.push_back(std::make_unique<nq::ReportExport>(file, options.exportOptions));
+        if (!exports.back()->Run(*report, pages) || interruptRequested()) {
+            result.interrupted = true;
+            return result;
+        }
+    }
     if (interruptRequested()) {
         result.interrupted = true;
         return result;
@@ -251,6 +267,8 @@ BuildResult buildReport(const BuildOptions& options, nq::TnqBuildProgress* progr
         prepared->commit();
     for (const auto& output : outputs)
         output->Commit();
+    for (const auto& job : exports)
+        job->Commit();
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // nqreport build: a template built with data from CSV files or SQLite queries.
 
+#include "engine/output/export/export_registry.h"
 #include "tools/nqreport/commands.h"
 
 #include <string>
@@ -27,6 +28,8 @@ struct BuildOptions {
     std::string pdfFile;
     std::string pngDirectory;
     double zoom = 1.0;
+    std::vector<std::string> exportFiles; // each in the format its extension names
+    nq::ExportOptions exportOptions;
 };
 
 struct BuildResult {

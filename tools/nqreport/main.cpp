@@ -5,6 +5,7 @@
 #include "tools/nqreport/build_command.h"
 #include "tools/nqreport/cli_text.h"
 #include "tools/nqreport/commands.h"
+#include "tools/nqreport/export_command.h"
 #include "tools/nqreport/expr_commands.h"
 #include "tools/nqreport/prepared_commands.h"
 #include "tools/nqreport/print_commands.h"
@@ -36,8 +37,13 @@ const std::vector<Command>& commands()
         {"printers", "printers", runPrinters},
         {"build",
          "build TEMPLATE.nqf [--data NAME=SOURCE]... [--link NAME.FIELD=MASTER.FIELD]... [-o "
-         "OUT.nqp] [--pdf OUT.pdf] [--png DIR] [--zoom Z]",
+         "OUT.nqp] [--pdf OUT.pdf] [--png DIR] [--zoom Z] [--export OUT.EXT]... [--dpi N] "
+         "[--encoding utf-8|gbk] [--sheet-per-page] [--table]",
          runBuild},
+        {"export",
+         "export FILE.nqp OUT.xlsx|.html|.csv|.txt|.png|.svg|.pdf [--dpi N] [--encoding "
+         "utf-8|gbk] [--sheet-per-page] [--table]",
+         runExport},
     };
     return list;
 }
