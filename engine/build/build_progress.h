@@ -27,6 +27,9 @@ public:
     virtual void SetSecondLine(const std::string& text) = 0;
     // Lets the user act: this is when Cancel can be pressed.
     virtual void ProcessEvents() = 0;
+    // Hides or shows the progress while a dialog page asks the user; answers whether it
+    // was shown before. A progress with nothing to hide answers false.
+    virtual bool SetShown(bool) { return false; }
 };
 
 } // namespace nq

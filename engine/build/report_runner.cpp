@@ -3,6 +3,7 @@
 #include "engine/build/build_progress.h"
 #include "engine/build/built_page_sink.h"
 #include "engine/build/dataset_resolution.h"
+#include "engine/build/dialog_pages.h"
 #include "engine/build/page_run.h"
 #include "engine/build/run_band.h"
 #include "engine/build/subreport_run.h"
@@ -86,6 +87,7 @@ public:
             runner.ShowProgressText(text);
         };
         runHooks().PollCancel = [&runner] { runner.PollCancel(); };
+        runHooks().SetModalResult = [](int32_t result) { SetDialogModalResult(result); };
     }
     ~RunHookScope()
     {
@@ -302,7 +304,15 @@ void TnqReportRunner::BuildReport()
             run->UsedAsSubReport = false;
         State.DialogCancelled = false;
     }
-    // Dialog pages come with the dialog controls; a report page never waits for them.
+    // The dialog pages ask the user before any report page is set up; the final pass of
+    // a two-pass run asks no more. Cancelled, the run builds nothing.
+    if (!reuseBands && !ShowDialogPages(Report, progress_)) {
+        State.DialogCancelled = true;
+        Report.Stopped = true;
+        if (repeatOver)
+            repeatOver->Exit();
+        return;
+    }
 
     if (!reuseBands) {
         // Pages printed inside sub-report objects are known before any page is set up:

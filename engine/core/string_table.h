@@ -59,6 +59,30 @@ enum class TextId : int {
     BandChild,
     BandNone,
 
+    // Dialog pages and their controls, the print form's menus
+    HintLabelControl,       // "放置 Label 控件"
+    HintEditControl,        // "放置 Edit 控件"
+    HintMemoControl,        // "放置 Memo 控件"
+    HintButtonControl,      // "放置 Button 控件"
+    HintCheckBoxControl,    // "放置 CheckBox 控件"
+    HintRadioButtonControl, // "放置 RadioButton 控件"
+    HintListBoxControl,     // "放置 ListBox 控件"
+    HintComboBoxControl,    // "放置 ComboBox 控件"
+    HintDateEditControl,    // "放置 DateEdit 控件"
+    ControlFontName,        // "宋体"
+    LongDateYear,           // "年"
+    LongDateMonth,          // "月"
+    LongDateDay,            // "日"
+    DialogPageNeedsUser, // "对话页需要用户输入, 但既没有回答也没有保存的值: "
+    PrintFormMenuFile,   // "文件"
+    PrintFormMenuPageSetup,  // "页面设置..."
+    PrintFormMenuPreview,    // "打印预览"
+    PrintFormMenuPrint,      // "打印"
+    PrintFormMenuExit,       // "退出"
+    PrintFormMenuAuthor,     // "制作人"
+    PrintFormMenuHelp,       // "帮助"
+    PrintFormToolPrintSetup, // "    打印设置    "
+
     // Preview, print dialog, print job and text search
     PreviewCaption,     // "预览"
     PreviewPageLabel,   // "页"

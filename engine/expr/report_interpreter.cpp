@@ -129,7 +129,9 @@ void ReportSetValue(TnqReport* report, const std::string& name, const Variant& v
     }
     EngineState& s = engineState();
     if (sameText(name, "MODALRESULT")) {
-        // Only a dialog page has a result to set, and a run shows none yet.
+        // Only a dialog page has a result to set.
+        if (s.ActivePage && s.ActivePage->isDialog() && runHooks().SetModalResult)
+            runHooks().SetModalResult(value.toInteger());
         return;
     }
     if (sameText(name, "CURY")) {

@@ -4,6 +4,7 @@
 // a hook added here is installed there too. Without them the engine behaves as if
 // nothing is running: no default dataset, no progress window, no band to show.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -24,6 +25,8 @@ struct TnqRunHooks {
     // run now and then (not at every jump), so that Cancel is seen in a loop that
     // never ends.
     std::function<void()> PollCancel;
+    // MODALRESULT on a dialog page: a non-zero result closes its window.
+    std::function<void(int32_t result)> SetModalResult;
 };
 
 TnqRunHooks& runHooks();

@@ -42,6 +42,16 @@ constexpr TnqScriptConstant kConstants[] = {
     {"btJPG", btJPG},
     {"btICO", btICO},
     {"btWMF", btWMF},
+
+    // Dialog controls: label alignment, combo box style, date picker format.
+    {"taLeftJustify", 0},
+    {"taRightJustify", 1},
+    {"taCenter", 2},
+    {"csDropDown", 0},
+    {"csDropDownList", 2},
+    {"csLookup", 3},
+    {"dfShort", 0},
+    {"dfLong", 1},
 };
 
 } // namespace

@@ -105,6 +105,9 @@ public:
     virtual void FillContextMenu(TnqContextMenu& menu);
     virtual TnqRect ClipRegion(bool extended);
     virtual void OpenEditor();
+    // The minor version of the record SaveToStream writes (major 2): 1 for records that
+    // grew a field (bands, combo boxes), 0 for the others.
+    virtual uint8_t recordMinorVersion() const { return ObjectType == otBand ? 1 : 0; }
 
     // Places the object inside its band by BandAlign, on the active page's print bounds
     // (done at the start of every Draw, NeededHeight and WriteBuilt).

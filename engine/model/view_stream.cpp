@@ -52,7 +52,7 @@ void TnqView::SaveToStream(ByteWriter& stream)
     const bool design = StoreMode == 0;
     // Records are always written in the current layout: version 2.0, bands 2.1 (with Master).
     RecordVersionMajor = 2;
-    RecordVersionMinor = ObjectType == otBand ? 1 : 0;
+    RecordVersionMinor = recordMinorVersion();
     stream.writeString(Name);
     stream.writeByte(RecordVersionMajor);
     stream.writeByte(RecordVersionMinor);

@@ -27,7 +27,8 @@ TEST_F(ReportRunScripts, EveryRunHookIsInstalledWhileTheRunLastsAndRemovedAfter)
     // Naming every member: a hook added to either list fails to compile here until it is
     // named, and then fails the run below until the run installs it.
     auto emptyHooks = [] {
-        const auto& [defaultDataSet, showBand, showProgress, pollCancel] = runHooks();
+        const auto& [defaultDataSet, showBand, showProgress, pollCancel, setModalResult] =
+            runHooks();
         const auto& [assignDataSource] = bandHooks();
         std::vector<std::string> empty;
         for (const auto& [name, installed] : std::vector<std::pair<std::string, bool>>{
@@ -35,6 +36,7 @@ TEST_F(ReportRunScripts, EveryRunHookIsInstalledWhileTheRunLastsAndRemovedAfter)
                  {"ShowBand", bool(showBand)},
                  {"ShowProgress", bool(showProgress)},
                  {"PollCancel", bool(pollCancel)},
+                 {"SetModalResult", bool(setModalResult)},
                  {"AssignDataSource", bool(assignDataSource)}}) {
             if (!installed)
                 empty.push_back(name);
@@ -47,7 +49,7 @@ TEST_F(ReportRunScripts, EveryRunHookIsInstalledWhileTheRunLastsAndRemovedAfter)
     EXPECT_TRUE(build());
     EXPECT_TRUE(emptyDuringRun.empty())
         << "not installed: " << ::testing::PrintToString(emptyDuringRun);
-    EXPECT_EQ(emptyHooks().size(), 5u); // nothing of the run is left behind
+    EXPECT_EQ(emptyHooks().size(), 6u); // nothing of the run is left behind
 }
 
 namespace {
