@@ -173,28 +173,33 @@ void TnqMemoView::drawHorizontalLines(platform::Canvas& canvas, const platform::
         ExpandedText.front().starts_with('[') &&
         canvas.textExtent(ExpandedText.front()).cx > clip.width())
         alignment = nqtaRight;
-    for (std::string line : ExpandedText) {
+    for (const std::string& stored : ExpandedText) {
         if (ClipLines && clip.bottom < y + step)
             break;
-        const bool paragraphEnd = takeParagraphMark(line) || line.empty();
-        const int textWidth = canvas.textExtent(line).cx;
+        std::string_view line = stored;
+        const bool marked = !line.empty() && line.back() == kParagraphMark;
+        if (marked)
+            line.remove_suffix(1);
+        const bool paragraphEnd = marked || line.empty();
+        // Measured only where the alignment places the line by its width.
         int x = Left + GapX;
         bool justified = false;
         switch (alignment) {
         case nqtaLeft:
             break;
         case nqtaRight:
-            x = Left + rectWidth - GapX - textWidth - 1;
+            x = Left + rectWidth - GapX - canvas.textExtent(line).cx - 1;
             break;
         case nqtaJustify:
             if (spaceCount(line) > 0 && !paragraphEnd) {
                 canvas.setTextJustification(
-                    justifyExtra(x, Left + rectWidth - GapX, clip, textWidth), spaceCount(line));
+                    justifyExtra(x, Left + rectWidth - GapX, clip, canvas.textExtent(line).cx),
+                    spaceCount(line));
                 justified = true;
             }
             break;
         default:
-            x = Left + GapX + (rectWidth - 2 * GapX - textWidth) / 2;
+            x = Left + GapX + (rectWidth - 2 * GapX - canvas.textExtent(line).cx) / 2;
             break;
         }
         if (!Exporting)

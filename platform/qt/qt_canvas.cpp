@@ -150,6 +150,19 @@ QFont makeQFont(const Font& font, QPaintDevice* device)
     return q;
 }
 
+// A text in Qt's form. A text is measured, often twice, before it is drawn: the last one
+// converted is kept.
+QString qtText(std::string_view gbk)
+{
+    thread_local std::string lastText;
+    thread_local QString lastString;
+    if (gbk != lastText) {
+        lastString = toQString(gbk);
+        lastText.assign(gbk);
+    }
+    return lastString;
+}
+
 // How far the ink of a text reaches above and below its baseline, and left and right of
 // the point it starts at.
 struct Ink {
@@ -466,8 +479,25 @@ struct QtCanvas::Private {
     std::unique_ptr<QImage> ownImage;
     bool borrowedPainter = false;
     std::shared_ptr<FontFace> face;
-    // The face last given to the painter outside a saved state: it stays until changed.
+    // The face and the text colour last given to the painter outside a saved state:
+    // they stay until something else sets its font or pen.
     std::shared_ptr<FontFace> painterFace;
+    std::optional<Color> painterTextColor;
+
+    void setTextPen(Color color)
+    {
+        if (painterTextColor != color) {
+            painter->setPen(toQColor(color));
+            painterTextColor = color;
+        }
+    }
+    void setTextFont(const std::shared_ptr<FontFace>& face)
+    {
+        if (painterFace != face) {
+            painter->setFont(face->font);
+            painterFace = face;
+        }
+    }
 };
 
 QtCanvas::QtCanvas(QPaintDevice& device) : d(std::make_unique<Private>())
@@ -663,7 +693,7 @@ void QtCanvas::applyClip()
 Size QtCanvas::textExtent(std::string_view text)
 {
     FontFace& face = *d->face;
-    const QString s = toQString(text);
+    const QString s = qtText(text);
     const TextRun run = runOf(face.glyphs, face.font, &face.metrics, s, false);
     const int advance = int(std::nearbyint(run.advance));
     return {advance + characterCount(s) * charSpacing(), face.ascent + face.descent};
@@ -688,7 +718,7 @@ std::string QtCanvas::fontFamilyInUse()
 
 void QtCanvas::textOut(int x, int y, std::string_view text, const std::optional<Rect>& clip)
 {
-    QString s = toQString(text);
+    const QString s = qtText(text);
     if (s.isEmpty())
         return;
     QPainter& p = *d->painter;
@@ -708,15 +738,23 @@ void QtCanvas::textOut(int x, int y, std::string_view text, const std::optional<
     const TextRun run = runOf(face.glyphs, face.font, plain ? &fm : nullptr, s, true);
     const Ink ink = inkOf(face, s, run, escapement, raster);
     const int baseline = baselineOf(face, ink, escapement, x, y, clip);
-    if (plain && (!clip || inkInside(face, run, ink, x, y + baseline, *clip))) {
+    const bool inside = !clip || inkInside(face, run, ink, x, y + baseline, *clip);
+    if (plain && (inside || !hasClip())) {
         if (font().color == clNone)
             return;
-        p.setPen(toQColor(font().color));
-        if (d->painterFace != d->face) {
-            p.setFont(face.font);
-            d->painterFace = d->face;
+        // The clip rectangle, where the ink may reach it, is the painter's only clip for
+        // this text: set and dropped again, with no saved state around it.
+        const bool clipped = !inside;
+        if (clipped) {
+            QPainterPath edge;
+            edge.addRect(QRectF(toQRect(*clip)));
+            p.setClipPath(edge);
         }
+        d->setTextPen(font().color);
+        d->setTextFont(d->face);
         p.drawText(QPointF(x, y + baseline), s);
+        if (clipped)
+            p.setClipping(false);
         return;
     }
 
@@ -792,11 +830,13 @@ void QtCanvas::line(Point from, Point to)
     QPainter& p = *d->painter;
     if (isDashed(pen()) && backgroundMode() == BackgroundMode::Opaque && brush() != clNone) {
         Pen gaps{brush(), 1, PenStyle::Solid};
+        d->painterTextColor.reset();
         p.setPen(toQPen(gaps, brush(), *p.device()));
         p.drawLine(from.x, from.y, to.x, to.y);
     }
     if (pen().color == clNone)
         return;
+    d->painterTextColor.reset();
     p.setPen(toQPen(pen(), pen().color, *p.device()));
     p.drawLine(from.x, from.y, to.x, to.y);
 }
@@ -809,6 +849,7 @@ void QtCanvas::rectangle(const Rect& r)
     if (pen().color == clNone)
         return;
     QPainter& p = *d->painter;
+    d->painterTextColor.reset();
     p.setPen(toQPen(pen(), pen().color, *p.device()));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(r.left, r.top, r.width() - 1, r.height() - 1));
@@ -826,7 +867,9 @@ bool QtCanvas::drawBitmap(const Rect& target, std::string_view encodedImage)
     if (pictureRefusal(encodedImage))
         return false;
     if (isEnhancedMetafile(encodedImage) || isWindowsMetafile(encodedImage)) {
-        d->painterFace.reset(); // the metafile's own fonts may be left selected
+        // The metafile's own fonts and pens may be left selected.
+        d->painterFace.reset();
+        d->painterTextColor.reset();
         return playMetafile(*d->painter, toQRect(target), encodedImage);
     }
     // Named by its own header, so no other decoder guesses at the bytes.
