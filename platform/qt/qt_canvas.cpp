@@ -478,6 +478,8 @@ struct QtCanvas::Private {
     std::unique_ptr<QPainter> ownPainter;
     std::unique_ptr<QImage> ownImage;
     bool borrowedPainter = false;
+    // The device's resolution and size: they stay while a page is drawn on.
+    std::optional<DeviceCaps> caps;
     std::shared_ptr<FontFace> face;
     // The face and the text colour last given to the painter outside a saved state:
     // they stay until something else sets its font or pen.
@@ -561,14 +563,21 @@ QPainter& QtCanvas::painter()
 
 bool QtCanvas::newPage()
 {
+    d->caps.reset(); // the next page may lie on other paper
     auto* paged = dynamic_cast<QPagedPaintDevice*>(d->painter->device());
     return paged && paged->newPage();
 }
 
 DeviceCaps QtCanvas::deviceCaps() const
 {
-    QPaintDevice* device = d->painter->device();
-    return {device->logicalDpiX(), device->logicalDpiY(), device->width(), device->height()};
+    // Asked for by every object drawn; a printer's or PDF writer's size is worked out
+    // from its page layout each time.
+    if (!d->caps) {
+        QPaintDevice* device = d->painter->device();
+        d->caps = DeviceCaps{device->logicalDpiX(), device->logicalDpiY(), device->width(),
+                             device->height()};
+    }
+    return *d->caps;
 }
 
 void QtCanvas::changed(Change change)

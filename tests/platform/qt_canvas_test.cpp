@@ -4,6 +4,7 @@
 #include "tests/platform/gui_application.h"
 
 #include <QBuffer>
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
@@ -740,6 +741,58 @@ TEST_F(QtCanvasTest, BorrowedPainterKeepsItsClipAndState)
     painter.end();
     EXPECT_EQ(image.pixel(19, 25), qRgb(0, 0, 0));
     EXPECT_EQ(image.pixel(20, 25), qRgb(255, 255, 255));
+}
+
+// The page descriptions of a PDF, inflated: its compressed streams that draw text.
+static std::vector<QByteArray> pageContents(const QByteArray& pdf)
+{
+    std::vector<QByteArray> pages;
+    const QByteArray marker = ">>\nstream\n";
+    for (qsizetype at = pdf.indexOf(marker); at >= 0; at = pdf.indexOf(marker, at + 1)) {
+        const qsizetype start = at + marker.size();
+        const qsizetype end = pdf.indexOf("endstream", start);
+        const qsizetype dictionary = pdf.lastIndexOf("<<", at);
+        if (end < 0 || dictionary < 0)
+            break;
+        if (!pdf.mid(dictionary, at - dictionary).contains("/FlateDecode"))
+            continue;
+        // qUncompress wants the inflated size first; it is only a hint.
+        QByteArray framed("\x00\x10\x00\x00", 4);
+        framed += pdf.mid(start, end - start);
+        const QByteArray inflated = qUncompress(framed);
+        if (inflated.contains("BT"))
+            pages.push_back(inflated);
+    }
+    return pages;
+}
+
+// In a PDF, text inside its rectangle is drawn as it stands: no clip path and no saved
+// graphics state of its own, which would make the page a third larger and slower to
+// write. Only the text that reaches out of its rectangle is clipped.
+TEST_F(QtCanvasTest, PdfTextInsideItsRectangleAddsNoClip)
+{
+    QBuffer file;
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(1200);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QtCanvas canvas(writer);
+        canvas.setFont({song, -167});
+        canvas.setBackgroundMode(BackgroundMode::Transparent);
+        for (int row = 0; row < 3; ++row) {
+            const int y = 500 + 400 * row;
+            canvas.textOut(500, y, transferNote + " 0012", Rect{400, y - 100, 4000, y + 300});
+        }
+        canvas.textOut(500, 2000, transferNote, Rect{400, 1900, 900, 2300}); // ends at 1168
+    }
+    const std::vector<QByteArray> pages = pageContents(file.data());
+    ASSERT_EQ(pages.size(), 1u);
+    const QByteArray& page = pages.front();
+    EXPECT_EQ(page.count("BT"), 4);
+    EXPECT_EQ(page.count("W n") + page.count("W* n"), 1) << page.constData();
+    EXPECT_EQ(page.count(" cm\n"), 1) << page.constData(); // the page's own scale alone
 }
 
 TEST_F(QtCanvasTest, PdfPagesKeepTheirTextExtractable)
