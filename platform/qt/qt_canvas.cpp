@@ -157,7 +157,11 @@ QString qtText(std::string_view gbk)
     thread_local std::string lastText;
     thread_local QString lastString;
     if (gbk != lastText) {
-        lastString = toQString(gbk);
+        // Codes, numbers and dates are ASCII, which GBK keeps as it is.
+        const bool ascii = std::all_of(gbk.begin(), gbk.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        lastString =
+            ascii ? QString::fromLatin1(gbk.data(), qsizetype(gbk.size())) : toQString(gbk);
         lastText.assign(gbk);
     }
     return lastString;
