@@ -98,7 +98,7 @@ void TnqPageRun::SetUpCrossDataSets()
             for (TnqRunBand* row = band(type); row; row = row->Next) {
                 if (!row->View || !sameText(row->View->Name, bandName))
                     continue;
-                ResolvedDataset resolved = ResolveDataset(Runner.Report.owner(), dataSet);
+                ResolvedDataset resolved = ResolveDataset(Report.owner(), dataSet);
                 row->SetCrossDataSet(resolved.dataset, std::move(resolved.owned));
             }
         }

@@ -21,6 +21,7 @@ class DbDataSet;
 namespace nq {
 
 class TnqPage;
+class TnqReport;
 class TnqReportRunner;
 class TnqRunBand;
 class TnqView;
@@ -33,12 +34,13 @@ struct TnqFieldLink {
 
 class TnqPageRun {
 public:
-    TnqPageRun(TnqReportRunner& runner, TnqPage& page);
+    TnqPageRun(TnqReportRunner& runner, TnqReport& report, TnqPage& page);
     ~TnqPageRun();
     TnqPageRun(const TnqPageRun&) = delete;
     TnqPageRun& operator=(const TnqPageRun&) = delete;
 
     TnqReportRunner& Runner;
+    TnqReport& Report; // the report the page belongs to (one of a composite report's list)
     TnqPage& Page;
 
     bool UsedAsSubReport = false;

@@ -43,7 +43,10 @@ void compileInPlace(StringList& script)
 
 } // namespace
 
-TnqPageRun::TnqPageRun(TnqReportRunner& runner, TnqPage& page) : Runner(runner), Page(page) {}
+TnqPageRun::TnqPageRun(TnqReportRunner& runner, TnqReport& report, TnqPage& page)
+    : Runner(runner), Report(report), Page(page)
+{
+}
 
 TnqPageRun::~TnqPageRun()
 {
@@ -188,7 +191,7 @@ void TnqPageRun::setUpBandsOfType(uint8_t bandType, std::vector<bool>& isFree)
             band.Left = view->Left;
             band.Width = view->Width;
         }
-        ResolvedDataset resolved = ResolveBandDataset(Runner.Report, bandType, view->dataSource());
+        ResolvedDataset resolved = ResolveBandDataset(Report, bandType, view->dataSource());
         band.SetDataSet(resolved.dataset, std::move(resolved.owned));
         band.Stretched = band.hasFlag(flBandStretched);
         band.PrintIfSubsetEmpty = band.hasFlag(flBandPrintIfSubsetEmpty);
@@ -379,7 +382,7 @@ void TnqPageRun::PrepareFieldLinks()
         state.ActivePage = &Page;
         state.ActiveBand = object->Parent;
         std::optional<TnqFieldRef> ref = ResolveDatasetField(
-            std::string_view(text).substr(1, close - 1), DefaultDataSet(), Runner.Report.owner());
+            std::string_view(text).substr(1, close - 1), DefaultDataSet(), Report.owner());
         if (ref && ref->DataSet && ref->DataSet->fieldIndex(ref->Field) >= 0)
             fieldLinks_[object.get()] = {ref->DataSet, ref->Field};
     }
@@ -447,7 +450,7 @@ void TnqPageRun::scanAggregateCalls(TnqRunBand& band)
 {
     EngineState& state = engineState();
     StringList calls;
-    TAggregateFunctionsSplitter splitter(calls, &Runner.Report.Dictionary);
+    TAggregateFunctionsSplitter splitter(calls, &Report.Dictionary);
     // Each call registers with the object that holds it (for the band's own script, the
     // band object), so that a value that cannot be totalled names that object.
     auto registerCalls = [&](TnqView* holder) {

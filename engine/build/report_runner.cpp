@@ -73,9 +73,9 @@ public:
     explicit RunHookScope(TnqReportRunner& runner)
         : previousBand_(bandHooks()), previousRun_(runHooks())
     {
-        TnqReport& report = runner.Report;
-        bandHooks().AssignDataSource = [&report](TnqBand& band, const std::string& dataSource) {
-            ResolvedDataset resolved = ResolveBandDataset(report, band.BandType, dataSource);
+        bandHooks().AssignDataSource = [](TnqBand& band, const std::string& dataSource) {
+            ResolvedDataset resolved =
+                ResolveBandDataset(*engineState().ActiveReport, band.BandType, dataSource);
             runBand(&band)->SetDataSet(resolved.dataset, std::move(resolved.owned));
         };
         runHooks().DefaultDataSet = [] { return DefaultDataSet(); };
@@ -119,7 +119,7 @@ TnqPageRun& TnqReportRunner::pageRun(TnqPage& page)
 {
     std::unique_ptr<TnqPageRun>& run = pageRuns_[&page];
     if (!run)
-        run = std::make_unique<TnqPageRun>(*this, page);
+        run = std::make_unique<TnqPageRun>(*this, building_ ? *building_ : Report, page);
     return *run;
 }
 
@@ -141,7 +141,8 @@ bool TnqReportRunner::BuildPages()
     selectStoredPrinter(Report);
     state.DocumentMode = DocumentModeKind::Printing;
     takeRunDateAndTime(state);
-    applyBandAlignment(Report);
+    for (TnqReport* report : builtReports())
+        applyBandAlignment(*report);
 
     state.ActivePage = nullptr;
     state.ActiveBand = nullptr;
@@ -151,15 +152,21 @@ bool TnqReportRunner::BuildPages()
     if (Report.OnBeginDoc)
         Report.OnBeginDoc();
 
-    ByteWriter snapshot;
-    Report.SaveToStream(snapshot);
+    // A composite report keeps the template of each report it builds.
+    const std::vector<TnqReport*> reports = builtReports();
+    std::vector<ByteWriter> snapshots(reports.size());
+    for (size_t i = 0; i < reports.size(); ++i)
+        reports[i]->SaveToStream(snapshots[i]);
     auto restoreTemplate = [&] {
         freeAllBands();
         state.ActiveBand = nullptr;
         state.ActiveView = nullptr;
         state.ActivePage = nullptr;
-        ByteReader stream(snapshot.data());
-        Report.LoadFromStream(stream);
+        state.ActiveReport = &Report;
+        for (size_t i = 0; i < reports.size(); ++i) {
+            ByteReader stream(snapshots[i].data());
+            reports[i]->LoadFromStream(stream);
+        }
     };
 
     bool result = false;
@@ -282,16 +289,65 @@ void TnqReportRunner::AfterPass()
     Report.TwoPass = 1;
 }
 
+std::vector<TnqReport*> TnqReportRunner::builtReports() const
+{
+    if (const auto* composite = dynamic_cast<const TnqCompositeReport*>(&Report)) {
+        std::vector<TnqReport*> reports;
+        for (TnqReport* report : composite->ReportList) {
+            if (report)
+                reports.push_back(report);
+        }
+        return reports;
+    }
+    return {&Report};
+}
+
 void TnqReportRunner::BuildReport()
+{
+    if (dynamic_cast<TnqCompositeReport*>(&Report))
+        buildComposite();
+    else
+        buildOne(Report);
+}
+
+void TnqReportRunner::buildComposite()
 {
     EngineState& state = engineState();
     Report.Rebuildable = true;
-    state.DocumentMode = DocumentModeKind::Printing;
-    ClearDictionaryCache(Report.Dictionary);
+    state.PageNo = 0;
+    const std::vector<TnqReport*> reports = builtReports();
+    for (size_t i = 0; i < reports.size(); ++i) {
+        TnqReport& report = *reports[i];
+        State.NextReportAppends = i + 1 < reports.size() && reports[i + 1]->Pages.Count() > 0 &&
+                                  reports[i + 1]->Pages[0].PrintToPrevPage != 0;
+        state.ActiveReport = &report;
+        if (report.OnBeginDoc)
+            report.OnBeginDoc();
+        // Its pages join the composite report's store; the page numbers count on.
+        buildOne(report);
+        if (state.FinalPass && report.OnEndDoc)
+            report.OnEndDoc();
+        State.AppendPage = State.NextReportAppends;
+        State.NextReportAppends = false;
+        if (Report.Stopped)
+            break;
+    }
+    state.ActiveReport = &Report;
     PointParserAt(&Report);
+}
+
+void TnqReportRunner::buildOne(TnqReport& report)
+{
+    EngineState& state = engineState();
+    building_ = &report;
+    state.ActiveReport = &report;
+    report.Rebuildable = true;
+    state.DocumentMode = DocumentModeKind::Printing;
+    ClearDictionaryCache(report.Dictionary);
+    PointParserAt(&report);
     State.ErrorFlag = false;
 
-    TnqDataset* repeatOver = Report.ReportType == rtMultiple ? Report.Dataset() : nullptr;
+    TnqDataset* repeatOver = report.ReportType == rtMultiple ? report.Dataset() : nullptr;
     if (repeatOver) {
         repeatOver->Init();
         repeatOver->First();
@@ -317,18 +373,18 @@ void TnqReportRunner::BuildReport()
     if (!reuseBands) {
         // Pages printed inside sub-report objects are known before any page is set up:
         // their bands never start a page or split across pages.
-        CheckSubReports(Report);
-        for (const auto& page : Report.Pages) {
+        CheckSubReports(report);
+        for (const auto& page : report.Pages) {
             for (const auto& object : page->Objects) {
                 if (const auto* sub = dynamic_cast<const TnqSubReportView*>(object.get()))
-                    pageRun(Report.Pages[sub->SubPageIndex]).UsedAsSubReport = true;
+                    pageRun(report.Pages[sub->SubPageIndex]).UsedAsSubReport = true;
             }
         }
-        for (const auto& page : Report.Pages) {
+        for (const auto& page : report.Pages) {
             if (!page->isDialog())
                 pageRun(*page).SetUp();
         }
-        for (const auto& page : Report.Pages) {
+        for (const auto& page : report.Pages) {
             if (page->isDialog())
                 continue;
             pageRun(*page).PrepareFieldLinks();
@@ -339,7 +395,7 @@ void TnqReportRunner::BuildReport()
             run->ResetAggregates();
     }
 
-    TnqPages& pages = Report.Pages;
+    TnqPages& pages = report.Pages;
     do {
         ProgressReport(state.PageNo + 1);
         for (int i = 0; i < pages.Count(); ++i) {
@@ -355,8 +411,8 @@ void TnqReportRunner::BuildReport()
             if (run.UsedAsSubReport)
                 continue;
             run.RecordMode = false;
-            if (Report.OnManualBuild)
-                Report.OnManualBuild(page);
+            if (report.OnManualBuild)
+                report.OnManualBuild(page);
             else
                 run.FormPage();
             State.AppendPage = false;
@@ -378,8 +434,12 @@ void TnqReportRunner::BuildReport()
             repeatOver->Next();
     } while (!state.OuterReport->Stopped && repeatOver && !repeatOver->Eof());
 
-    if (!firstPassOfTwo)
-        freeAllBands();
+    // The final pass of a two-pass run reuses the bands of the first; a composite
+    // report's other reports keep theirs meanwhile.
+    if (!firstPassOfTwo) {
+        for (const auto& page : report.Pages)
+            pageRuns_.erase(page.get());
+    }
     if (repeatOver)
         repeatOver->Exit();
 }

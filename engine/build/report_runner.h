@@ -79,6 +79,13 @@ public:
     void FireEndPage(int pageIndex);
 
 private:
+    // The reports whose templates a run builds: the report itself, or the list of a
+    // composite report.
+    std::vector<TnqReport*> builtReports() const;
+    // A composite report builds each report of its list in turn into one store.
+    void buildComposite();
+    // One pass over the pages of `report`.
+    void buildOne(TnqReport& report);
     bool PrepareRun();
     // Runs the pass inside the progress; false when it closed with Cancel or failed.
     bool openWindow();
@@ -86,6 +93,7 @@ private:
     void freeAllBands();
 
     TnqBuildProgress* progress_;
+    TnqReport* building_ = nullptr; // the report whose pages are set up and formed
     bool windowOpen_ = false;
     bool passFailed_ = false;
     std::map<TnqPage*, std::unique_ptr<TnqPageRun>> pageRuns_;

@@ -121,7 +121,7 @@ void CheckSubReports(const TnqReport& report)
 TnqPageRun& TnqRunBand::subReportPage(size_t objectIndex) const
 {
     const auto& sub = static_cast<const TnqSubReportView&>(*Objects[objectIndex]);
-    return Run.Runner.pageRun(Run.Runner.Report.Pages[sub.SubPageIndex]);
+    return Run.Runner.pageRun(Run.Report.Pages[sub.SubPageIndex]);
 }
 
 void TnqRunBand::PrepareSubReports()

@@ -450,3 +450,26 @@ TEST_F(Examples, SalesByRegionDownAndMonthAcrossOnTwoSheets)
     EXPECT_NE(second.find(money(all)), std::string::npos) << second;
     EXPECT_NE(second.find(regions.back()), std::string::npos) << second;
 }
+
+TEST_F(Examples, ACoverLetterAndAListBuildAsOneReport)
+{
+    BuildOptions options;
+    options.templatePath = std::string(NQ_BINARY_DIR) + "/examples/cover_letter.nqf";
+    options.moreTemplates = {std::string(NQ_BINARY_DIR) + "/examples/list_report.nqf"};
+    options.data = {{"Products", exampleData("products.csv")}};
+    options.pdfFile = pdfOf("composite");
+    const BuildResult result = buildReport(options, nullptr);
+    EXPECT_TRUE(result.messages.empty());
+    // The letter's page, then the list's three: the pages number on through both, and
+    // page N of M counts them all.
+    ASSERT_EQ(result.pages, 4);
+    for (int page = 1; page <= 4; ++page) {
+        std::string text = pdfText(pdfOf("composite"), page);
+        std::erase(text, ' ');
+        EXPECT_NE(text.find("第" + std::to_string(page) + "页共4页"), std::string::npos)
+            << page << ": " << text;
+        EXPECT_EQ(text.find("致客户函") != std::string::npos, page == 1) << page;
+        EXPECT_EQ(text.find("商品代码") != std::string::npos, page > 1) << page;
+    }
+    EXPECT_NE(pdfText(pdfOf("composite"), 4).find("P0120"), std::string::npos);
+}

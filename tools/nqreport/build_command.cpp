@@ -36,8 +36,9 @@ namespace nqreport {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: nqreport build TEMPLATE.nqf|TEMPLATE.json [--data NAME=SOURCE]... [--link "
-    "NAME.FIELD=MASTER.FIELD]...\n"
+    "usage: nqreport build TEMPLATE.nqf|TEMPLATE.json [MORE.nqf|MORE.json]... [--data "
+    "NAME=SOURCE]...\n"
+    "                      [--link NAME.FIELD=MASTER.FIELD]...\n"
     "                      [-o OUT.nqp] [--pdf OUT.pdf] [--png DIR] [--zoom Z]\n"
     "                      [--export OUT.xlsx|.html|.csv|.txt|.png|.svg|.pdf]... [--dpi N]\n"
     "                      [--encoding utf-8|gbk] [--sheet-per-page] [--table]";
@@ -97,7 +98,7 @@ BuildOptions parseBuildOptions(const Arguments& args)
         } else if (options.templatePath.empty()) {
             options.templatePath = arg;
         } else {
-            throw commandError(std::string("one template only\n") + kUsage);
+            options.moreTemplates.push_back(arg);
         }
     }
     if (options.templatePath.empty())
@@ -191,11 +192,27 @@ BuildResult buildReport(const BuildOptions& options, nq::TnqBuildProgress* progr
     platform::Component form(nullptr, "nqreportForm");
     BuildResult result;
     addData(form, options, result.warnings);
-    auto* report = new nq::TnqReport(&form, "nqReport1");
-    report->ShowProgress = progress != nullptr;
     platform::ScriptedUi ui;
     platform::UiScope uiScope(ui);
+    auto* report = new nq::TnqReport(&form, "nqReport1");
     loadTemplateFile(*report, options.templatePath);
+    if (!options.moreTemplates.empty()) {
+        // Several templates build as one composite report: each after the one before,
+        // into one set of pages. Page N of M counts them all when any of them asks.
+        auto* composite = new nq::TnqCompositeReport(&form, "nqCompositeReport1");
+        composite->ReportList.push_back(report);
+        for (size_t i = 0; i < options.moreTemplates.size(); ++i) {
+            auto* next = new nq::TnqReport(&form, "nqReport" + std::to_string(i + 2));
+            loadTemplateFile(*next, options.moreTemplates[i]);
+            composite->ReportList.push_back(next);
+        }
+        for (nq::TnqReport* listed : composite->ReportList) {
+            if (listed->TwoPass)
+                composite->TwoPass = 1;
+        }
+        report = composite;
+    }
+    report->ShowProgress = progress != nullptr;
 
     result.completed = nq::BuildPages(*report, progress);
     for (const platform::ScriptedUi::Message& message : ui.messages)

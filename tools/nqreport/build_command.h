@@ -22,6 +22,8 @@ struct BuildOptions {
     };
 
     std::string templatePath;
+    // Templates built after the first, in order, into the same pages (a composite report).
+    std::vector<std::string> moreTemplates;
     std::vector<std::pair<std::string, std::string>> data; // NAME, SOURCE
     std::vector<Link> links;
     std::string preparedFile;
@@ -43,7 +45,8 @@ struct BuildResult {
 // The options of `nqreport build`; throws nq::Error with the usage on bad ones.
 BuildOptions parseBuildOptions(const Arguments& args);
 
-// Builds the template and writes what the options ask for, each file complete or not at
+// Builds the template (several one after another, as one report whose pages number on)
+// and writes what the options ask for, each file complete or not at
 // all. Errors before the run (no template, bad data) throw nq::Error; errors of the run
 // come back as messages. Interrupted (Ctrl-C while an InterruptScope lives), it writes
 // nothing.

@@ -36,9 +36,9 @@ const std::vector<Command>& commands()
          runPrint},
         {"printers", "printers", runPrinters},
         {"build",
-         "build TEMPLATE.nqf [--data NAME=SOURCE]... [--link NAME.FIELD=MASTER.FIELD]... [-o "
-         "OUT.nqp] [--pdf OUT.pdf] [--png DIR] [--zoom Z] [--export OUT.EXT]... [--dpi N] "
-         "[--encoding utf-8|gbk] [--sheet-per-page] [--table]",
+         "build TEMPLATE.nqf [MORE.nqf]... [--data NAME=SOURCE]... [--link "
+         "NAME.FIELD=MASTER.FIELD]... [-o OUT.nqp] [--pdf OUT.pdf] [--png DIR] [--zoom Z] "
+         "[--export OUT.EXT]... [--dpi N] [--encoding utf-8|gbk] [--sheet-per-page] [--table]",
          runBuild},
         {"export",
          "export FILE.nqp OUT.xlsx|.html|.csv|.txt|.png|.svg|.pdf [--dpi N] [--encoding "
