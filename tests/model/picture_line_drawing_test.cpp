@@ -4,6 +4,7 @@
 #include "engine/model/line_view.h"
 #include "engine/model/picture_icons.h"
 #include "engine/model/picture_view.h"
+#include "engine/model/subreport_view.h"
 
 using namespace nq;
 using platform::recorded::Bitmap;
@@ -306,4 +307,33 @@ TEST_F(LineDrawing, ClipRegionWidensAcrossTheLine)
         EXPECT_EQ(line.ClipRegion(false), c.region) << c.frameTyp << " " << c.width;
         EXPECT_EQ(line.ClipRegion(true).Left, c.region.Left - 10);
     }
+}
+
+class SubReportDrawing : public DrawingTest {};
+
+// In the designer a sub-report object is a white box with a black frame and its name.
+TEST_F(SubReportDrawing, AWhiteFramedBoxWithItsNameAtTheCorner)
+{
+    TnqSubReportView sub;
+    sub.Name = "SubReport1";
+    sub.Left = 10;
+    sub.Top = 20;
+    sub.Width = 100;
+    sub.Height = 40;
+    sub.Draw(*canvas);
+    ASSERT_EQ(recorded<platform::recorded::Rectangle>().size(), 1u);
+    EXPECT_EQ(recorded<platform::recorded::Rectangle>()[0].rect, (platform::Rect{10, 20, 111, 61}));
+    const auto pens = recorded<platform::recorded::SetPen>();
+    ASSERT_FALSE(pens.empty());
+    EXPECT_EQ(pens.back().pen.color, platform::clBlack);
+    EXPECT_EQ(pens.back().pen.width, 1);
+    EXPECT_EQ(recorded<platform::recorded::SetBrush>().back().color, platform::clWhite);
+    const auto fonts = recorded<platform::recorded::SetFont>();
+    ASSERT_FALSE(fonts.empty());
+    EXPECT_EQ(fonts.back().font.name, "Arial");
+    EXPECT_EQ(fonts.back().font.height, -11); // 8 points at 96 pixels an inch
+    const auto texts = recorded<platform::recorded::TextOut>();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "SubReport1");
+    EXPECT_EQ(texts[0].position, (platform::Point{12, 22}));
 }
