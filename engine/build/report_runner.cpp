@@ -362,7 +362,7 @@ void TnqReportRunner::buildOne(TnqReport& report)
     }
     // The dialog pages ask the user before any report page is set up; the final pass of
     // a two-pass run asks no more. Cancelled, the run builds nothing.
-    if (!reuseBands && !ShowDialogPages(Report, progress_)) {
+    if (!reuseBands && !ShowDialogPages(report, progress_)) {
         State.DialogCancelled = true;
         Report.Stopped = true;
         if (repeatOver)
