@@ -10,6 +10,7 @@
 #include "engine/prepared/prepared_report.h"
 #include "platform/gbk_codec.h"
 #include "tools/nqreport/build_command.h"
+#include "tools/nqreport/prepared_commands.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -472,4 +473,74 @@ TEST_F(Examples, ACoverLetterAndAListBuildAsOneReport)
         EXPECT_EQ(text.find("商品代码") != std::string::npos, page > 1) << page;
     }
     EXPECT_NE(pdfText(pdfOf("composite"), 4).find("P0120"), std::string::npos);
+}
+
+namespace {
+
+// The objects of a prepared report whose names start with one of `prefixes`, each as
+// its page and its whole dump.
+std::vector<std::string> dumpedObjects(const std::string& preparedFile,
+                                       const std::vector<std::string>& prefixes)
+{
+    nq::TnqReport report;
+    nq::LoadPrepared(report, preparedFile);
+    const nqreport::Json dump = nqreport::dumpPreparedPages(nq::preparedPages(report), "");
+    std::vector<std::string> out;
+    const nqreport::Json::Array& pages = dump.find("Pages")->asArray("pages");
+    for (size_t page = 0; page < pages.size(); ++page) {
+        for (const nqreport::Json& object : pages[page].find("Objects")->asArray("objects")) {
+            const std::string& name = object.find("Name")->asString("name");
+            for (const std::string& prefix : prefixes) {
+                if (name.rfind(prefix, 0) == 0)
+                    out.push_back(std::to_string(page) + ": " + object.dump());
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Each of the two sub-reports prints, object by object, exactly as it does when the
+// other is hidden: playing them side by side disturbs neither.
+TEST_F(Examples, SideBySideSubReportsPrintAsEachDoesAlone)
+{
+    std::ifstream in(std::string(NQ_SOURCE_DIR) + "/examples/order_payments.json");
+    const std::string source((std::istreambuf_iterator<char>(in)), {});
+    const std::vector<std::pair<std::string, std::string>> data = {
+        {"Lines", exampleData("order_lines.csv")}, {"Payments", exampleData("payments.csv")}};
+    auto buildVariant = [&](const std::string& hidden) {
+        std::string text = source;
+        if (!hidden.empty()) {
+            const std::string name = "\"name\": \"" + hidden + "\",";
+            const size_t at = text.find(name);
+            EXPECT_NE(at, std::string::npos) << hidden;
+            text.insert(at + name.size(), " \"visible\": 0,");
+        }
+        const std::string stem = hidden.empty() ? "both" : "without-" + hidden;
+        BuildOptions options;
+        options.templatePath = pdfOf(stem) + ".json";
+        std::ofstream(options.templatePath) << text;
+        options.data = data;
+        options.preparedFile = pdfOf(stem) + ".nqp";
+        const BuildResult result = buildReport(options, nullptr);
+        EXPECT_TRUE(result.messages.empty()) << stem;
+        return options.preparedFile;
+    };
+    const std::string both = buildVariant("");
+    const std::string linesAlone = buildVariant("SubPayments");
+    const std::string paymentsAlone = buildVariant("SubLines");
+
+    const std::vector<std::string> lines = {"LH", "LineItem", "LineQty", "LineAmount",
+                                            "LinesTotal"};
+    const std::vector<std::string> payments = {"PH", "PayNo", "PayDate", "PayAmount",
+                                               "PaymentsTotal"};
+    const std::vector<std::string> linesBoth = dumpedObjects(both, lines);
+    const std::vector<std::string> paymentsBoth = dumpedObjects(both, payments);
+    EXPECT_EQ(linesBoth.size(), 3u + 3 * 3 + 1);
+    EXPECT_EQ(paymentsBoth.size(), 3u + 60 * 3 + 1);
+    EXPECT_EQ(linesBoth, dumpedObjects(linesAlone, lines));
+    EXPECT_EQ(paymentsBoth, dumpedObjects(paymentsAlone, payments));
+    EXPECT_TRUE(dumpedObjects(linesAlone, payments).empty());
+    EXPECT_TRUE(dumpedObjects(paymentsAlone, lines).empty());
 }
