@@ -239,6 +239,24 @@ int emfBitmapFields(uint32_t type, size_t fields[2])
     }
 }
 
+// The header's description (application and picture names, each ended by a zero
+// character) is read by the converter up to a zero character, whatever its length
+// field says: it must lie inside the header record and be ended there.
+Refusal emfDescriptionRefusal(const Bytes& b, uint64_t headerSize)
+{
+    const uint64_t characters = b.u32(60);
+    const uint64_t offset = b.u32(64);
+    if (offset == 0 && characters == 0)
+        return std::nullopt;
+    const std::string refusal = "the enhanced metafile's description lies outside its header";
+    if (offset < 88 || offset > headerSize || characters * 2 > headerSize - offset)
+        return refusal;
+    for (uint64_t at = offset; at + 2 <= headerSize; at += 2)
+        if (b.u16(at) == 0)
+            return std::nullopt;
+    return refusal;
+}
+
 Refusal enhancedMetafileRefusal(const Bytes& b)
 {
     size_t at = 0;
@@ -254,6 +272,9 @@ Refusal enhancedMetafileRefusal(const Bytes& b)
             return where + " runs past the end of the file";
         if (index == 1 && (type != 1 || size < 88))
             return std::string("the enhanced metafile's header is damaged");
+        if (index == 1)
+            if (Refusal r = emfDescriptionRefusal(b, size))
+                return r;
         if (type == 14) // EMR_EOF
             return std::nullopt;
         size_t fields[2] = {0, 0};

@@ -293,6 +293,16 @@ TEST_F(QtMetafileTest, PicturesAreCheckedBeforeTheyAreDecoded)
     manyColours.replace(32, 4, "\xFF\x7E\xFD\xF0");
     std::string longEnd = stretchDibWindowsMetafile(manyColours);
     longEnd.insert(40, std::string("\x05\0\0\0\0\0\0\0\0\0", 10));
+    // The converter reads the header's description up to its zero character.
+    std::string describedEmf = enhancedMetafile("");
+    describedEmf.insert(88, std::string("H\0i\0\0\0\0\0", 8));
+    for (auto [at, value] : {std::pair{4, 96}, {48, 96 + 20}, {60, 4}, {64, 88}})
+        for (int i = 0; i < 4; ++i)
+            describedEmf[at + i] = char((value >> (8 * i)) & 0xFF);
+    std::string farDescription = describedEmf;
+    farDescription[64] = char(108);
+    std::string unendedDescription = describedEmf;
+    unendedDescription.replace(92, 4, "x\0y\0", 4);
     std::string afterEnd = stretchDibWindowsMetafile(manyColours);
     afterEnd.insert(40, std::string("\x03\0\0\0\0\0", 6));
     const struct {
@@ -315,6 +325,11 @@ TEST_F(QtMetafileTest, PicturesAreCheckedBeforeTheyAreDecoded)
         {"bitmap after META_EOF", afterEnd, nullptr},
         {"colour table of a 24-bit bitmap", stretchDibWindowsMetafile(manyColours),
          "the bitmap of record 1 of the Windows metafile has 4043144959 colours"},
+        {"described header", describedEmf, nullptr},
+        {"description past the header", farDescription,
+         "the enhanced metafile's description lies outside its header"},
+        {"description without its end", unendedDescription,
+         "the enhanced metafile's description lies outside its header"},
         {"sound STRETCHDIBITS", stretchDibitsMetafile(dib(40, 4, 4)), nullptr},
         {"STRETCHDIBITS header of size 0", stretchDibitsMetafile(dib(0, 4, 4)),
          "the bitmap of record 2 of the enhanced metafile has a bitmap header of size 0"},
