@@ -108,6 +108,7 @@ void stopModule()
 
     platform::installMeasuringCanvas(nullptr);
     g->measuringCanvas.reset();
+    platform::QtCanvas::dropFontCache();
 
     nq::addInRegistry().clear();
     nq::functionLibraryRegistry().clear();

@@ -555,6 +555,13 @@ std::unique_ptr<QtCanvas> QtCanvas::createMeasuring()
     return createOffscreen({16, 16});
 }
 
+void QtCanvas::dropFontCache()
+{
+    if (faceCache().dropAtExit)
+        qRemovePostRoutine(dropFaces);
+    dropFaces();
+}
+
 const QImage* QtCanvas::image() const
 {
     return d->ownImage.get();

@@ -28,6 +28,10 @@ public:
     static std::unique_ptr<QtCanvas> createOffscreen(Size size, int dpi = 96);
     // The canvas the engine measures text on: a small off-screen image at 96 dpi.
     static std::unique_ptr<QtCanvas> createMeasuring();
+    // Fonts are made once per font and resolution and kept for the canvases of the
+    // thread that follow; they go when the application ends, or here, before the code
+    // that made them is unloaded.
+    static void dropFontCache();
 
     // The image of an off-screen canvas (nullptr for the others).
     const QImage* image() const;

@@ -142,6 +142,35 @@ TEST_F(QtCanvasTest, TextExtentIsTheAdvanceOfTheWholeText)
     }
 }
 
+// Dropping the kept fonts (a library about to be unloaded) leaves a canvas in use
+// drawing with its font, and the next one makes it again the same.
+TEST_F(QtCanvasTest, CanvasesOutliveTheDroppedFontCache)
+{
+    const std::string text = transferNote + " No.20240001";
+    const auto draw = [&](Canvas& c) {
+        c.setFont({song, -24, fsBold});
+        c.setBackgroundMode(BackgroundMode::Transparent);
+        c.textOut(5, 5, text);
+        return c.textExtent(text).cx;
+    };
+    int before = 0;
+    const QImage first = drawn(300, 40, [&](Canvas& c) { before = draw(c); });
+    int during = 0;
+    const QImage second = drawn(300, 40, [&](Canvas& c) {
+        c.setFont({song, -24, fsBold});
+        QtCanvas::dropFontCache();
+        during = draw(c);
+    });
+    QtCanvas::dropFontCache();
+    int after = 0;
+    const QImage third = drawn(300, 40, [&](Canvas& c) { after = draw(c); });
+    EXPECT_GT(before, 0);
+    EXPECT_EQ(during, before);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(third, first);
+}
+
 TEST_F(QtCanvasTest, FontHeightIsCharacterOrCellHeight)
 {
     auto canvas = QtCanvas::createMeasuring();
