@@ -92,6 +92,12 @@ void TnqRunBand::Aggregate(bool crossColumn)
         for (int i = 0; i < Values.Count(); ++i) {
             current = i;
             std::string_view key = Values.Name(i);
+            // Keys of other columns are passed over before they are taken apart: a row
+            // of many columns holds many of them.
+            if (perColumn ? !(key.size() > column.size() && key.starts_with(column) &&
+                              key[column.size()] == kFieldEnd)
+                          : holdsCells && !key.empty() && isDigit(key[0]))
+                continue;
             std::vector<std::string_view> fields = keyFields(key);
             if (perColumn) {
                 if (fields.empty() || fields[0] != column)

@@ -135,6 +135,34 @@ TEST_F(CrossBands, ColumnEventsSeeEveryColumnAndAWidthOfZeroStacksTheNext)
                                                        "0@110,10:3:3", "0@210,10:4:4"}));
 }
 
+TEST_F(CrossBands, AStretchedRowIsAsTallAsItsTallestColumn)
+{
+    addTable("Rows", rowsOf("R", 2));
+    addTable("Cols",
+             {{{"T", Variant("x")}}, {{"T", Variant("a\r\nb\r\nc")}}, {{"T", Variant("y")}}});
+    TnqPage& page = page700();
+    addBand(page, btMasterData, "RowBand", 20, 20, "Rows").Flags |= flBandStretched;
+    addCrossBand(page, btCrossData, "Columns", 10, 100, "Cols");
+    TestText& cell = addText(page, "Cell", 10, 20, 100, 20, "");
+    setScript(cell, "Memo := [T]");
+    int begun = 0;
+    int columns = 0;
+    report->OnBeginColumn = [&](TnqBand&) { ++begun; };
+    report->OnPrintColumn = [&](int, int32_t&) { ++columns; };
+
+    ASSERT_TRUE(build());
+    // Each row is measured over its columns and then drawn: both fire the events.
+    EXPECT_EQ(begun, 4);
+    EXPECT_EQ(columns, 12);
+    const int32_t tallest = 3 * TestText::kLineHeight + 2 * cell.GapY;
+    ASSERT_GT(tallest, 20);
+    EXPECT_EQ(cells("Cell"),
+              (std::vector<std::string>{"0@10,10:x", "0@110,10:a|b|c", "0@210,10:y",
+                                        "0@10," + std::to_string(10 + tallest) + ":x",
+                                        "0@110," + std::to_string(10 + tallest) + ":a|b|c",
+                                        "0@210," + std::to_string(10 + tallest) + ":y"}));
+}
+
 TEST_F(CrossBands, APairClosedBySemicolonGivesOnlyThatBandItsColumns)
 {
     addTable("Rows", rowsOf("R", 2));
