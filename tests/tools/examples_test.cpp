@@ -345,7 +345,8 @@ TEST_F(Examples, AnOrderWithItsLinesAndPaymentsSideBySide)
     ASSERT_EQ(signature.size(), 1u);
     EXPECT_EQ(signature[0].page, 1);
     EXPECT_GE(signature[0].top, total.top + 20);
-    EXPECT_EQ(built.texts("PageNo"), (std::vector<std::string>{"第 1 页", "第 2 页"}));
+    EXPECT_EQ(built.texts("PageNo"),
+              (std::vector<std::string>{"第 1 页 共 2 页", "第 2 页 共 2 页"}));
 }
 
 namespace {
