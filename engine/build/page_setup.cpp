@@ -132,11 +132,12 @@ void TnqPageRun::SetUp()
             setUpBandsOfType(uint8_t(type), isFree);
     }
 
-    // Objects in no band's strip print with the none band, on the first built page.
+    // Objects in no band's strip print with the none band, on the first built page. A
+    // cross band's cell that no row band holds prints nowhere: it has no row.
     TnqRunBand& none = *band(btNone);
     none.Top = 0;
     for (size_t i = 0; i < Page.Objects.size(); ++i) {
-        if (!isFree[i])
+        if (!isFree[i] || Page.Objects[i]->Parent)
             continue;
         Page.Objects[i]->Parent = &none;
         none.Objects.push_back(Page.Objects[i].get());

@@ -62,10 +62,13 @@ TEST_F(CrossBands, ColumnsPastTheRightEdgeGoOnOnANewPageAndTheNextRowComesBack)
     addBand(page, btMasterData, "RowBand", 20, 20, "Rows");
     addCrossBand(page, btCrossData, "Columns", 10, 100, "Cols");
     addText(page, "Cell", 10, 20, 100, 20, "[R]-[C]");
+    // In the column's strip but in no row: it has nowhere to print.
+    addText(page, "Stray", 10, 300, 100, 20, "stray");
 
     ASSERT_TRUE(build());
     EXPECT_TRUE(ui.messages.empty());
     ASSERT_EQ(sink.pages, 2);
+    EXPECT_TRUE(sink.named("Stray").empty());
     // Six columns of 100 from 10 fit within 700; the seventh starts the next sheet at its
     // left margin, at the row's height. The second row starts again on the first sheet.
     std::vector<std::string> expected;
