@@ -201,6 +201,64 @@ TEST_F(SubReports, GroupsAndTotalsOfASubReportComeOutAsOnAPageOfTheirOwn)
     EXPECT_EQ(topsOf(sink.objects), steps(0, 20, 7));
 }
 
+// The rows of the current master record only.
+class ItemsOf : public Table {
+public:
+    ItemsOf(platform::Component* owner, const Table& master)
+        : Table(owner, "Items"), master_(master)
+    {
+    }
+    void First() override
+    {
+        RecNo = 0;
+        skip();
+    }
+    void Next() override
+    {
+        ++RecNo;
+        skip();
+    }
+
+private:
+    void skip()
+    {
+        Variant order;
+        master_.field("ORDER", order);
+        while (RecNo < int(rows.size()) &&
+               rows[size_t(RecNo)].at("ITEM_ORDER").toText() != order.toText())
+            ++RecNo;
+    }
+    const Table& master_;
+};
+
+TEST_F(SubReports, ASubReportInADataBandPrintsOncePerRecordBelowIt)
+{
+    Table& orders = addTable("Orders", rowsOf("ORDER", 3));
+    Table& items = addTable(new ItemsOf(&form, orders));
+    items.rows = {{{"ITEM_ORDER", Variant(1)}, {"ITEM", Variant("a")}},
+                  {{"ITEM_ORDER", Variant(1)}, {"ITEM", Variant("b")}},
+                  {{"ITEM_ORDER", Variant(3)}, {"ITEM", Variant("c")}}};
+    TnqPage& main = addPage();
+    addBand(main, btMasterData, "OrderRows", 0, 30, "Orders");
+    addText(main, "Order", 0, 0, 100, 20, "order [ORDER]");
+    addSubReport(main, "SubItems", 50, 20, 300, 1);
+    addBand(main, btReportSummary, "Summary", 50, 20);
+    addText(main, "End", 0, 50, 100, 20, "end");
+    TnqPage& list = addPage();
+    addBand(list, btMasterData, "ItemRows", 0, 20, "Items");
+    addText(list, "Item", 5, 0, 100, 20, "[LINE#] [ITEM]");
+
+    ASSERT_TRUE(build());
+    EXPECT_TRUE(ui.messages.empty());
+    // Each order's items start at the object's place in its band and the next order
+    // follows below them; an order without items takes no room below its object.
+    EXPECT_EQ(sink.sequence(true),
+              (std::vector<std::string>{"Order:order 1", "Item:1 a", "Item:2 b", "Order:order 2",
+                                        "Order:order 3", "Item:1 c", "End:end"}));
+    EXPECT_EQ(topsOf(sink.objects), (std::vector<int32_t>{0, 20, 40, 60, 80, 100, 120}));
+    EXPECT_EQ(sink.named("Item")[0].left, 55);
+}
+
 TEST_F(SubReports, AnObjectNamingNoPrintablePageIsRefusedByNameAndIndex)
 {
     struct Case {
