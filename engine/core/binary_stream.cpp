@@ -145,12 +145,6 @@ StringList ByteReader::readStringList(int streamVersion)
     }
 }
 
-void ByteWriter::writeLittleEndian(uint64_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        data_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
 void ByteWriter::writeF32(float v)
 {
     uint32_t bits;
@@ -162,7 +156,7 @@ void ByteWriter::writeF64(double v)
 {
     uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
-    writeLittleEndian(bits, 8);
+    writeLittleEndian(bits);
 }
 
 void ByteWriter::writeString(std::string_view s)

@@ -4,7 +4,9 @@
 
 #include "engine/core/gbk_text.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -59,11 +61,11 @@ public:
     std::string take() { return std::move(data_); }
 
     void writeByte(uint8_t v) { data_.push_back(char(v)); }
-    void writeI16(int16_t v) { writeLittleEndian(uint16_t(v), 2); }
-    void writeU16(uint16_t v) { writeLittleEndian(v, 2); }
-    void writeI32(int32_t v) { writeLittleEndian(uint32_t(v), 4); }
-    void writeU32(uint32_t v) { writeLittleEndian(v, 4); }
-    void writeI64(int64_t v) { writeLittleEndian(uint64_t(v), 8); }
+    void writeI16(int16_t v) { writeLittleEndian(uint16_t(v)); }
+    void writeU16(uint16_t v) { writeLittleEndian(v); }
+    void writeI32(int32_t v) { writeLittleEndian(uint32_t(v)); }
+    void writeU32(uint32_t v) { writeLittleEndian(v); }
+    void writeI64(int64_t v) { writeLittleEndian(uint64_t(v)); }
     void writeF32(float v);
     void writeF64(double v);
     void writeBytes(std::string_view bytes) { data_.append(bytes); }
@@ -75,7 +77,19 @@ public:
     void patchI32(size_t position, int32_t v);
 
 private:
-    void writeLittleEndian(uint64_t v, int bytes);
+    // The whole value in one append: records are written field by field, and a byte
+    // at a time cost more than the rest of writing an object.
+    template <typename Unsigned> void writeLittleEndian(Unsigned v)
+    {
+        char bytes[sizeof v];
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(bytes, &v, sizeof v);
+        } else {
+            for (size_t i = 0; i < sizeof v; ++i)
+                bytes[i] = char((v >> (8 * i)) & 0xFF);
+        }
+        data_.append(bytes, sizeof v);
+    }
 
     std::string data_;
 };

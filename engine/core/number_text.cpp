@@ -4,6 +4,7 @@
 #include "engine/core/gbk_text.h"
 #include "engine/core/locale_data.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -232,15 +233,39 @@ std::optional<double> parseLocaleDateTime(std::string_view text, const LocaleDat
     return parseLocaleTime(s, locale);
 }
 
+// to_chars with a precision writes what printf writes, exactly rounded, without the
+// cost of printf's format parsing and locale: numbers are written for every printed
+// value, and printf was the larger part of that.
+std::string_view scientificText(double value, int precision, char (&buffer)[kNumberTextSize])
+{
+    const auto [end, error] = std::to_chars(buffer, buffer + kNumberTextSize, value,
+                                            std::chars_format::scientific, precision);
+    if (error != std::errc())
+        return {};
+    return {buffer, size_t(end - buffer)};
+}
+
+std::string_view generalText(double value, int precision, char (&buffer)[kNumberTextSize])
+{
+    const auto [end, error] = std::to_chars(buffer, buffer + kNumberTextSize, value,
+                                            std::chars_format::general, precision);
+    if (error != std::errc())
+        return {};
+    for (char* p = buffer; p != end; ++p) {
+        if (*p >= 'a' && *p <= 'z')
+            *p = char(*p - 'a' + 'A'); // "E", "INF", "NAN" as %G writes them
+    }
+    return {buffer, size_t(end - buffer)};
+}
+
 std::string formatGeneralFloat(double value, const LocaleData& locale)
 {
     if (std::isnan(value))
         return "NAN";
     if (std::isinf(value))
         return value > 0 ? "INF" : "-INF";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15G", value);
-    std::string s = buf;
+    char buf[kNumberTextSize];
+    std::string s(generalText(value, 15, buf));
     if (s == "-0")
         s = "0";
     if (locale.decimalSeparator != '.')

@@ -22,6 +22,15 @@ std::optional<double> parseLocaleDateTime(std::string_view text, const LocaleDat
 std::optional<double> parseLocaleDate(std::string_view text, const LocaleData& locale);
 std::optional<double> parseLocaleTime(std::string_view text, const LocaleData& locale);
 
+// Room for any text of scientificText or generalText at a precision up to 40.
+constexpr size_t kNumberTextSize = 64;
+
+// `value` exactly as C's printf writes it with "%.*e" (`precision` digits after the
+// point, "1.50e+02") and with "%.*G" ("150", "1.5E+20"), in the C locale. Written into
+// `buffer`; the result views it. `precision` is at most 40.
+std::string_view scientificText(double value, int precision, char (&buffer)[kNumberTextSize]);
+std::string_view generalText(double value, int precision, char (&buffer)[kNumberTextSize]);
+
 // Up to 15 significant digits, no thousands separators, exponent form for very large
 // or small magnitudes ("1E+20").
 std::string formatGeneralFloat(double value, const LocaleData& locale);

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <unordered_map>
 
 namespace nq {
 
@@ -27,37 +28,45 @@ struct TnqDictionaryCache : platform::Component {
         platform::DbDataSet* dataSet = nullptr;
         std::string field;
     };
-    std::vector<Entry> entries; // sorted by name, case-insensitively
-    TnqVariables assigned;      // values scripts gave dictionary names during the run
+    // Names compare after upper-casing: the key is the upper-cased name.
+    std::unordered_map<std::string, Entry> entries;
+    TnqVariables assigned; // values scripts gave dictionary names during the run
 
     const Entry* find(std::string_view name) const
     {
-        auto it = lowerBound(name);
-        return it != entries.end() && sameText(it->name, name) ? &*it : nullptr;
+        // Every printed row asks for the same names spelt the same way: the spelling
+        // leads straight to its entry without upper-casing it again.
+        if (auto known = spellings_.find(name); known != spellings_.end())
+            return known->second;
+        auto it = entries.find(upperCase(name));
+        if (it == entries.end())
+            return nullptr;
+        spellings_.emplace(std::string(name), &it->second);
+        return &it->second;
     }
 
     void add(std::string_view name, const TnqFieldRef& ref)
     {
-        auto it = lowerBound(name);
-        if (it != entries.end() && sameText(it->name, name))
+        std::string key = upperCase(name);
+        if (entries.contains(key))
             return;
         watch(ref.DataSet);
-        entries.insert(it, Entry{std::string(name), ref.DataSet, ref.Field});
+        entries.emplace(std::move(key), Entry{std::string(name), ref.DataSet, ref.Field});
     }
 
 protected:
     void notifyRemoved(platform::Component* removed) override
     {
-        std::erase_if(entries, [&](const Entry& e) { return e.dataSet == removed; });
+        spellings_.clear();
+        std::erase_if(entries, [&](const auto& e) { return e.second.dataSet == removed; });
     }
 
 private:
-    std::vector<Entry>::const_iterator lowerBound(std::string_view name) const
-    {
-        return std::lower_bound(
-            entries.begin(), entries.end(), name,
-            [](const Entry& e, std::string_view n) { return compareText(e.name, n) < 0; });
-    }
+    struct SpellingHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    mutable std::unordered_map<std::string, const Entry*, SpellingHash, std::equal_to<>> spellings_;
 };
 
 namespace {

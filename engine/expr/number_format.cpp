@@ -3,9 +3,11 @@
 #include "engine/core/errors.h"
 #include "engine/core/gbk_text.h"
 #include "engine/core/locale_data.h"
+#include "engine/core/number_text.h"
 #include "engine/expr/messages.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,14 +29,21 @@ struct Digits {
 
 Digits decimalDigits(double magnitude, int significant)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", significant - 1, magnitude);
+    char buf[kNumberTextSize];
+    const std::string_view text = scientificText(magnitude, significant - 1, buf);
     Digits d;
-    const char* p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            d.digits += *p;
-    int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+    d.digits.reserve(size_t(significant));
+    size_t i = 0;
+    for (; i < text.size() && text[i] != 'e'; ++i)
+        if (text[i] >= '0' && text[i] <= '9')
+            d.digits += text[i];
+    int exponent = 0;
+    if (i + 1 < text.size()) {
+        const char* first = text.data() + i + 1;
+        if (*first == '+')
+            ++first;
+        std::from_chars(first, text.data() + text.size(), exponent);
+    }
     d.point = exponent + 1;
     if (d.isZero()) {
         d.digits.clear();
@@ -216,10 +225,10 @@ struct Shown {
     bool zero = true;
 };
 
-Shown shownDigits(const Section& sec, double magnitude)
+// `d`: the magnitude to 18 significant digits.
+Shown shownDigits(const Section& sec, Digits d)
 {
     Shown shown;
-    Digits d = decimalDigits(magnitude, 18);
     if (sec.scientific) {
         int intCount = std::max(1, sec.intPlaceholders);
         int significant = intCount + sec.fracPlaceholders;
@@ -401,14 +410,14 @@ std::string FormatFloat(std::string_view pattern, double value, NumberSeparators
     };
     size_t chosen = value > 0 ? 0 : (value < 0 ? sectionFor(1) : sectionFor(2));
     Section sec = analyse(sections[chosen]);
-    double magnitude = std::fabs(value);
-    Shown shown = shownDigits(sec, magnitude);
+    const Digits exact = decimalDigits(std::fabs(value), 18);
+    Shown shown = shownDigits(sec, exact);
     if (shown.zero && value != 0) {
         chosen = sectionFor(2);
         sec = analyse(sections[chosen]);
-        shown = shownDigits(sec, 0.0);
+        shown = shownDigits(sec, decimalDigits(0.0, 18));
     }
-    if (!sec.scientific && integerDigits(decimalDigits(magnitude, 18)).size() > 18)
+    if (!sec.scientific && integerDigits(exact).size() > 18)
         return formatGeneral(value, separators);
     bool minus = value < 0 && chosen == 0 && !shown.zero;
     return writeSection(sec, shown, minus, separators);
