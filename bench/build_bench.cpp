@@ -1,7 +1,8 @@
 // Building a long list into prepared pages: 100 000 records, one data band with five
-// text objects of fields and one formatted number, a page header, a page footer with
-// the page number, and a group sum every 50 records. Text is measured on the
-// fixed-width canvas, so the rate is the engine's own, not the font system's.
+// text objects of fields (and, in the one-pass list, one formatted number), a page
+// header, a page footer with the page number, and a group sum every 50 records. The
+// two-pass list writes "Page N of M" and builds its pages twice. Text is measured on
+// the fixed-width canvas, so the rate is the engine's own, not the font system's.
 
 #include "engine/build/prepared_pages_sink.h"
 #include "engine/build/report_db_dataset.h"
@@ -55,7 +56,9 @@ struct ListReport {
     platform::Component form{nullptr, "BenchForm"};
     TnqReport* report = nullptr;
 
-    ListReport()
+    // `twoPasses`: five texts a row and "Page N of M"; otherwise six texts a row, the
+    // sixth a formatted product, and the page number alone.
+    explicit ListReport(bool twoPasses)
     {
         auto* rows = new platform::ClientDataSet(&form, "Rows");
         rows->addField("ID", platform::FieldType::Integer);
@@ -75,6 +78,7 @@ struct ListReport {
 
         report = new TnqReport(&form, "nqReport1");
         report->ShowProgress = false;
+        report->TwoPass = twoPasses ? 1 : 0;
         TnqPage& page = report->Pages.Add();
         page.Margins = {36, 36, 36, 36};
         addBand(page, btPageHeader, "Header", 40, 30);
@@ -87,11 +91,14 @@ struct ListReport {
         addText(page, "Name", 196, 110, 250, "[Rows.\"NAME\"]");
         addText(page, "Qty", 446, 110, 80, "[Rows.\"QTY\"]");
         addText(page, "Price", 526, 110, 96, "[Rows.\"PRICE\"]");
-        addText(page, "Amount", 622, 110, 100, "[[Rows.\"QTY\"] * [Rows.\"PRICE\"] #N#,##0.00]");
+        if (!twoPasses)
+            addText(page, "Amount", 622, 110, 100,
+                    "[[Rows.\"QTY\"] * [Rows.\"PRICE\"] #N#,##0.00]");
         addBand(page, btGroupFooter, "GroupFoot", 140, 20);
         addText(page, "GroupSum", 446, 140, 276, "Sum [SUM([Rows.\"QTY\"])]");
         addBand(page, btPageFooter, "Footer", 1000, 24);
-        addText(page, "PageNo", 36, 1002, 686, "Page [PAGE#]");
+        addText(page, "PageNo", 36, 1002, 686,
+                twoPasses ? "Page [PAGE#] of [TOTALPAGES]" : "Page [PAGE#]");
     }
 };
 
@@ -102,12 +109,12 @@ long peakMemoryKiB()
     return usage.ru_maxrss;
 }
 
-void BM_BuildListOf100000Records(benchmark::State& state)
+void buildList(benchmark::State& state, bool twoPasses)
 {
     platform::ScriptedUi ui;
     platform::installServices({&ui, nullptr, nullptr});
     StartExpressionEngine();
-    ListReport list;
+    ListReport list(twoPasses);
     int pages = 0;
     size_t bytes = 0;
     for (auto _ : state) {
@@ -120,12 +127,24 @@ void BM_BuildListOf100000Records(benchmark::State& state)
         for (int i = 0; i < pages; ++i)
             bytes += built[i].ObjectStream.data().size();
     }
+    // Records of the list, however many passes build them.
     state.counters["records/s"] = benchmark::Counter(double(kRecords) * double(state.iterations()),
                                                      benchmark::Counter::kIsRate);
     state.counters["pages"] = pages;
     state.counters["bytes/page"] = pages ? double(bytes) / pages : 0;
     state.counters["peak KiB"] = double(peakMemoryKiB());
 }
+
+void BM_BuildListOf100000Records(benchmark::State& state)
+{
+    buildList(state, false);
+}
 BENCHMARK(BM_BuildListOf100000Records)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BuildListOf100000RecordsInTwoPasses(benchmark::State& state)
+{
+    buildList(state, true);
+}
+BENCHMARK(BM_BuildListOf100000RecordsInTwoPasses)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "engine/build/report_runner.h"
 #include "engine/build/run_band.h"
 #include "engine/core/engine_state.h"
+#include "engine/expr/dictionary.h"
 #include "engine/expr/expr_globals.h"
 #include "engine/model/memo_view.h"
 #include "engine/model/page.h"
@@ -103,7 +104,7 @@ void TnqRunBand::loadLinkedField(TnqView& object)
     if (!link)
         return;
     const platform::DbDataSet& dataSet = *link->DataSet;
-    const int field = dataSet.fieldIndex(link->Field);
+    const int field = fieldIndexWithHint(dataSet, link->Field, link->FieldIndex);
     if (!IsBlobField(dataSet, field))
         return;
     if (dataSet.value(field).isNull())

@@ -30,6 +30,7 @@ class TnqView;
 struct TnqFieldLink {
     platform::DbDataSet* DataSet = nullptr;
     std::string Field;
+    mutable int FieldIndex = -1; // where the field was found last
 };
 
 class TnqPageRun {

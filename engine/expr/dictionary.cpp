@@ -27,6 +27,7 @@ struct TnqDictionaryCache : platform::Component {
         std::string name;
         platform::DbDataSet* dataSet = nullptr;
         std::string field;
+        mutable int fieldIndex = -1; // where the field was found last
     };
     // Names compare after upper-casing: the key is the upper-cased name.
     std::unordered_map<std::string, Entry> entries;
@@ -253,11 +254,27 @@ std::optional<TnqFieldRef> ResolveDatasetField(std::string_view text,
     return TnqFieldRef{dataSet, field};
 }
 
+int fieldIndexWithHint(const platform::DbDataSet& dataSet, std::string_view name, int& hint)
+{
+    // The first field of the name is the one fieldIndex finds: a hint is only ever an
+    // index fieldIndex gave, so it still names the first while it matches.
+    if (hint >= 0 && hint < dataSet.fieldCount() && sameText(dataSet.field(hint).name, name))
+        return hint;
+    hint = dataSet.fieldIndex(name);
+    return hint;
+}
+
 Variant FieldValue(platform::DbDataSet& dataSet, std::string_view field)
+{
+    int hint = -1;
+    return FieldValue(dataSet, field, hint);
+}
+
+Variant FieldValue(platform::DbDataSet& dataSet, std::string_view field, int& indexHint)
 {
     if (!dataSet.active())
         dataSet.open();
-    int index = dataSet.fieldIndex(field);
+    int index = fieldIndexWithHint(dataSet, field, indexHint);
     if (index < 0)
         return Variant::null();
     Variant value = dataSet.value(index);
@@ -305,7 +322,7 @@ Variant DictionaryValue(TnqReport& report, std::string_view name)
     TnqDataDictionary& dictionary = report.Dictionary;
     if (dictionary.Cache)
         if (const TnqDictionaryCache::Entry* e = dictionary.Cache->find(name))
-            return FieldValue(*e->dataSet, e->field);
+            return FieldValue(*e->dataSet, e->field, e->fieldIndex);
     std::optional<Variant> value = variableValue(dictionary, name);
     if (!value)
         return Variant::null();

@@ -32,9 +32,16 @@ std::optional<TnqFieldRef> ResolveDatasetField(std::string_view text,
                                                platform::DbDataSet* defaultDataSet,
                                                const platform::Component* owner);
 
+// The dataset's field `name` as DbDataSet::fieldIndex finds it (-1: none), trying
+// `hint` first and leaving the index found there: fields are looked up for every
+// record, and the fields of a dataset keep their places while it is open.
+int fieldIndexWithHint(const platform::DbDataSet& dataSet, std::string_view name, int& hint);
+
 // A field's value for expressions: a null value of a number, date or boolean field
 // reads as 0 or false, of a string field as the empty string.
 Variant FieldValue(platform::DbDataSet& dataSet, std::string_view field);
+// The same with the field's index tried first (see fieldIndexWithHint).
+Variant FieldValue(platform::DbDataSet& dataSet, std::string_view field, int& indexHint);
 
 // The dictionary of `report` knows the name: as a cached field, a variable, or a field
 // reference (through the field aliases).

@@ -248,7 +248,15 @@ int32_t readIntegerText(const std::string& text)
 
 Variant TnqParser::Calc(std::string_view expression)
 {
-    return CalcPostfix(ToPostfix(expression));
+    constexpr size_t kMaxPostfixForms = 4096;
+    if (auto known = postfixForms_.find(expression); known != postfixForms_.end())
+        return CalcPostfix(known->second);
+    std::string form = ToPostfix(expression);
+    if (postfixForms_.size() >= kMaxPostfixForms)
+        return CalcPostfix(form);
+    const std::string& kept =
+        postfixForms_.emplace(std::string(expression), std::move(form)).first->second;
+    return CalcPostfix(kept);
 }
 
 std::string TnqParser::ToPostfix(std::string_view s) const

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace nq {
 
@@ -78,6 +79,16 @@ public:
 
 private:
     Variant callFunction(const std::string& name, std::string_view text, size_t& pos);
+
+    // Postfix forms of the expressions calculated so far: a group condition or a total
+    // is calculated for every record with the same text. Entries never move or go
+    // while the parser lives (evaluation recurses through Calc); the number kept is
+    // bounded, later texts are converted each time.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> postfixForms_;
 };
 
 } // namespace nq
