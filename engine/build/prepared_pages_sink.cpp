@@ -20,6 +20,10 @@ void TnqPreparedPagesSink::Clear()
 
 void TnqPreparedPagesSink::AppendPage(const TnqPage& source)
 {
+    // The page before is as good as finished: the room its records kept for growth (up
+    // to as much again as they hold) would stay with every page of a long report.
+    if (pages_.Count() > 0)
+        pages_.Item(pages_.Count() - 1).ObjectStream.shrinkToFit();
     pages_.Insert(pages_.Count(), source);
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace nq {
 
@@ -56,7 +57,13 @@ private:
 // Appends to a growing byte buffer; always writes the current (version 23+) encodings.
 class ByteWriter {
 public:
+    ByteWriter() = default;
+    // Continues after `data` (bytes read back from a file).
+    explicit ByteWriter(std::string data) : data_(std::move(data)) {}
+
     size_t position() const { return data_.size(); }
+    // Gives back the room kept for growth (a finished page is written no more).
+    void shrinkToFit() { data_.shrink_to_fit(); }
     const std::string& data() const { return data_; }
     std::string take() { return std::move(data_); }
 

@@ -6,7 +6,11 @@
 
 #include "engine/prepared/prepared_page.h"
 
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -19,6 +23,7 @@ namespace nq {
 
 class ByteReader;
 class ByteWriter;
+class PreparedInput;
 class TnqPage;
 class TnqReport;
 
@@ -71,9 +76,16 @@ public:
     // page; a damaged stream throws StreamError and leaves the pages read before it.
     void LoadFromStream(ByteReader& stream);
     void SaveToStream(ByteWriter& stream) const;
+    // The same from an open file, read page by page into the pages' own records (no
+    // copy of the whole file is held). A read error throws nq::Error naming `fileName`.
+    void LoadFromFile(std::FILE* file, const std::string& fileName);
+    // The same stream handed to `write` piece by piece, each page's records straight
+    // from the store (no copy of the whole file is made).
+    void SaveTo(const std::function<void(std::string_view)>& write) const;
 
 private:
-    void loadPages(ByteReader& stream, int version, uint8_t compression);
+    void load(PreparedInput& input);
+    void loadPages(PreparedInput& input, int version, uint8_t compression);
     void loadMetafilePages(ByteReader& stream);
 
     std::vector<std::unique_ptr<TnqPreparedPage>> pages_;

@@ -9,8 +9,8 @@
 #include "platform/gbk_codec.h"
 #include "platform/staged_file.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <memory>
 
 namespace nq {
 
@@ -37,16 +37,11 @@ void SelectStoredPrinter(TnqReport& report, const std::string& printerName)
 
 void LoadPrepared(TnqReport& report, const std::string& fileName)
 {
-    std::ifstream file(platform::gbkToUtf8(fileName), std::ios::binary);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+        std::fopen(platform::gbkToUtf8(fileName).c_str(), "rb"), &std::fclose);
     if (!file)
         throw Error(text(TextId::CannotOpenFile) + " \"" + fileName + "\"");
-    const std::string bytes((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
-    if (file.bad())
-        throw Error(text(TextId::CannotReadFile) + " \"" + fileName + "\"");
-    file.close();
-    ByteReader stream(bytes);
-    preparedPages(report).LoadFromStream(stream);
+    preparedPages(report).LoadFromFile(file.get(), fileName);
     report.Rebuildable = false;
 }
 
@@ -59,9 +54,7 @@ void SavePrepared(TnqReport& report, const std::string& fileName)
 
 void WritePrepared(TnqReport& report, platform::StagedFile& file)
 {
-    ByteWriter stream;
-    preparedPages(report).SaveToStream(stream);
-    file.write(stream.data());
+    preparedPages(report).SaveTo([&](std::string_view bytes) { file.write(bytes); });
 }
 
 } // namespace nq

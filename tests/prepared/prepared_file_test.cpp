@@ -11,6 +11,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 using namespace nq;
@@ -485,5 +486,86 @@ TEST_F(PreparedFile, LoadAndSaveFilesSelectTheStoredPrinter)
     EXPECT_THROW(LoadPrepared(missing, (folder / "missing.nqp").string()), Error);
     EXPECT_TRUE(missing.Rebuildable);
     EXPECT_THROW(SavePrepared(report, (folder / "no" / "such.nqp").string()), Error);
+    std::filesystem::remove_all(folder);
+}
+
+namespace {
+
+// What a load gives: the pages it kept, or its damage after them.
+struct LoadOutcome {
+    std::string error; // empty: loaded
+    std::string printer;
+    std::vector<std::string> pages; // paper, bin, margins and records of each page
+
+    friend bool operator==(const LoadOutcome&, const LoadOutcome&) = default;
+};
+
+LoadOutcome outcomeOf(TnqReport& report, const std::function<void()>& load)
+{
+    LoadOutcome outcome;
+    try {
+        load();
+    } catch (const StreamError& e) {
+        outcome.error = e.what();
+    }
+    outcome.printer = report.PrinterName;
+    TnqEMFPages& pages = preparedPages(report);
+    for (int i = 0; i < pages.Count(); ++i) {
+        const TnqPreparedPage& p = pages[i];
+        ByteWriter w;
+        for (int32_t v : {int32_t(p.PaperCode), p.PaperWidth, p.PaperHeight, int32_t(p.Orientation),
+                          p.PaperBin, int32_t(p.MarginsUsed), p.Margins.Left, p.Margins.Top,
+                          p.Margins.Right, p.Margins.Bottom, p.Metrics.SheetWidth})
+            w.writeI32(v);
+        w.writeBytes(p.ObjectStream.data());
+        outcome.pages.push_back(w.take());
+    }
+    return outcome;
+}
+
+} // namespace
+
+TEST_F(PreparedFile, AFileReadPageByPageGivesWhatItsBytesGiveReadWhole)
+{
+    fillStore(store());
+    const std::string current = save(store());
+    ByteWriter versionless;
+    versionless.writeByte(0);
+    versionless.writeString("Memory");
+    writeOldPages(versionless, {{9, 2100, 2970, 0, 1, std::string("\x18\x04", 2)}});
+    ByteWriter metafiles;
+    metafiles.writeBytes(std::string("Old Printer\0", 12));
+    writeOldPages(metafiles, {{9, 2100, 2970, 0, 1, enhancedMetafile()}});
+
+    std::vector<std::pair<std::string, std::string>> files = {{"current", current},
+                                                              {"version-less", versionless.data()},
+                                                              {"metafiles", metafiles.data()}};
+    // Cut short anywhere: inside the header, a page's fields or its records.
+    for (size_t length = 0; length < current.size(); ++length)
+        files.emplace_back("cut at " + std::to_string(length), current.substr(0, length));
+    std::string backwards = current;
+    backwards.replace(size_t(i32At(current, 9 + gbkVirtualPrinter().size())), 4,
+                      std::string("\x01\0\0\0", 4));
+    files.emplace_back("an end offset leading back", backwards);
+
+    const auto folder =
+        std::filesystem::temp_directory_path() /
+        ("nq_streamed_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "report.nqp").string();
+    for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(what);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        TnqReport whole;
+        const LoadOutcome expected = outcomeOf(whole, [&] { load(preparedPages(whole), bytes); });
+        TnqReport streamed;
+        const LoadOutcome got = outcomeOf(streamed, [&] { LoadPrepared(streamed, path); });
+        EXPECT_EQ(got, expected);
+        // Whole files load; every damaged one fails.
+        const bool damaged = what.starts_with("cut") || what.starts_with("an end");
+        EXPECT_EQ(got.error.empty(), !damaged) << got.error;
+        if (what == "current")
+            EXPECT_EQ(got.pages.size(), 3u);
+    }
     std::filesystem::remove_all(folder);
 }
