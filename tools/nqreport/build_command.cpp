@@ -25,6 +25,7 @@
 #include "tools/nqreport/cli_text.h"
 #include "tools/nqreport/export_command.h"
 #include "tools/nqreport/linked_dataset.h"
+#include "tools/nqreport/pipelined_output.h"
 #include "tools/nqreport/template_command.h"
 #include "tools/nqreport/terminal_progress.h"
 
@@ -234,8 +235,11 @@ BuildResult buildReport(const BuildOptions& options, nq::TnqBuildProgress* progr
 
     // Every output is complete before any of them is put in place.
     std::vector<std::unique_ptr<nq::PageOutput>> outputs;
+    // The PDF is painted and compressed on a second thread while the pages are drawn.
     if (!options.pdfFile.empty())
-        outputs.push_back(std::make_unique<nq::PdfFileOutput>(options.pdfFile));
+        outputs.push_back(std::make_unique<PipelinedOutput>(
+            std::make_unique<nq::PdfFileOutput>(options.pdfFile),
+            std::make_unique<nq::PdfFileOutput>(options.pdfFile)));
     nq::PngFolderOutput* images = nullptr;
     if (!options.pngDirectory.empty()) {
         outputs.push_back(
