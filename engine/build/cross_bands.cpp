@@ -54,9 +54,10 @@ void TnqPageRun::SetUpCrossBands(std::vector<bool>& isFree)
     // Only the first band of each cross type has cells: the objects lying across its
     // strip. They stay free, so the row band whose strip holds them lists them too.
     for (uint8_t type : kCrossTypes) {
-        TnqRunBand& cross = *band(type);
-        if (!cross.exists())
+        TnqRunBand* first = existing(type);
+        if (!first)
             continue;
+        TnqRunBand& cross = *first;
         for (size_t i = 0; i < Page.Objects.size(); ++i) {
             TnqView& object = *Page.Objects[i];
             if (!isFree[i] || object.Parent || object.ObjectType == otSubReport)
@@ -73,9 +74,10 @@ void TnqPageRun::SetUpCrossBands(std::vector<bool>& isFree)
 
 void TnqPageRun::SetUpCrossDataSets()
 {
-    TnqRunBand& data = *band(btCrossData);
-    if (!data.exists())
+    TnqRunBand* first = existing(btCrossData);
+    if (!first)
         return;
+    TnqRunBand& data = *first;
     const std::string& text = data.View->dataSource();
     if (text.find(';') == std::string::npos)
         return;
@@ -95,7 +97,7 @@ void TnqPageRun::SetUpCrossDataSets()
         for (int type = 0; type < kBandTypeCount; ++type) {
             if (!takesCrossDataSet(type))
                 continue;
-            for (TnqRunBand* row = band(type); row; row = row->Next) {
+            for (TnqRunBand* row = existing(type); row; row = row->Next) {
                 if (!row->View || !sameText(row->View->Name, bandName))
                     continue;
                 ResolvedDataset resolved = ResolveDataset(Report.owner(), dataSet);

@@ -72,7 +72,9 @@ public:
     int32_t SubCurBottomY = 0;
 
     // The first band of a type's chain: a placeholder when the page has no band object
-    // of that type. Only valid while the bands exist.
+    // of that type. Only valid while the bands exist. Placeholders are made when a page
+    // that is being formed first asks for them and go with FreePlaceholders, so that a
+    // run over many pages holds the bands of its band objects and one page's placeholders.
     TnqRunBand* band(int bandType) const;
     TnqRunBand* columnFooter() const { return band(btColumnFooter); }
     int32_t columnFooterHeight() const;
@@ -96,6 +98,9 @@ public:
     const TnqFieldLink* fieldLink(const TnqView& object) const;
     // Releases the bands and their datasets.
     void FreeBands();
+    // Releases the placeholders made while the page was formed; the bands of band
+    // objects stay for the rest of the run.
+    void FreePlaceholders();
 
     // Page formation: one template page into built pages.
     void FormPage();
@@ -132,6 +137,8 @@ private:
     void SetUpCrossBands(std::vector<bool>& isFree);
     // The cross data band's "band=dataset;" pairs give those row bands their columns.
     void SetUpCrossDataSets();
+    // The first band of the type's chain, or nullptr when the page has no band of it.
+    TnqRunBand* existing(int bandType) const;
     void setUpBandsOfType(uint8_t bandType, std::vector<bool>& isFree);
     void collectObjects(TnqRunBand& band, std::vector<bool>& isFree);
     void orderAndChain(uint8_t bandType);
@@ -153,6 +160,8 @@ private:
     void fillBlankRows(TnqRunBand& dataBand, int32_t reservedHeight);
 
     std::vector<std::unique_ptr<TnqRunBand>> bands_;
+    // Made on demand by band(), which stays a query for the page formation's callers.
+    mutable std::vector<std::unique_ptr<TnqRunBand>> placeholders_;
     std::map<const TnqView*, TnqFieldLink> fieldLinks_;
     // Headers, group headers and data bands waiting for a record of the deepest level.
     std::vector<TnqRunBand*> pending_;

@@ -55,6 +55,19 @@ TnqPageRun::~TnqPageRun()
 
 TnqRunBand* TnqPageRun::band(int bandType) const
 {
+    TnqBand*& first = Page.Bands[size_t(bandType)];
+    if (!first) {
+        if (placeholders_.empty())
+            Runner.NotePlaceholders(const_cast<TnqPageRun&>(*this));
+        placeholders_.push_back(
+            std::make_unique<TnqRunBand>(const_cast<TnqPageRun&>(*this), uint8_t(bandType)));
+        first = placeholders_.back().get();
+    }
+    return runBand(first);
+}
+
+TnqRunBand* TnqPageRun::existing(int bandType) const
+{
     return runBand(Page.Bands[size_t(bandType)]);
 }
 
@@ -92,6 +105,7 @@ TnqRunBand& TnqPageRun::addBand(uint8_t bandType)
 
 void TnqPageRun::FreeBands()
 {
+    FreePlaceholders();
     for (TnqBand*& first : Page.Bands)
         first = nullptr;
     for (const auto& object : Page.Objects)
@@ -103,11 +117,30 @@ void TnqPageRun::FreeBands()
     BandsReady = false;
 }
 
+void TnqPageRun::FreePlaceholders()
+{
+    if (placeholders_.empty())
+        return;
+    EngineState& state = engineState();
+    for (const auto& placeholder : placeholders_) {
+        TnqBand* gone = placeholder.get();
+        TnqBand*& first = Page.Bands[placeholder->BandType];
+        if (first == gone)
+            first = nullptr;
+        if (LastColumnBand == gone)
+            LastColumnBand = nullptr;
+        if (state.ActiveBand == gone)
+            state.ActiveBand = nullptr;
+        if (state.AggregateBand == gone)
+            state.AggregateBand = nullptr;
+        std::erase(pending_, gone);
+    }
+    placeholders_.clear();
+}
+
 void TnqPageRun::SetUp()
 {
     FreeBands();
-    for (int type = 0; type < kBandTypeCount; ++type)
-        Page.Bands[size_t(type)] = &addBand(uint8_t(type));
 
     TnqReportRunner& runner = Runner;
     std::vector<bool> isFree(Page.Objects.size(), false);
@@ -134,11 +167,12 @@ void TnqPageRun::SetUp()
 
     // Objects in no band's strip print with the none band, on the first built page. A
     // cross band's cell that no row band holds prints nowhere: it has no row.
-    TnqRunBand& none = *band(btNone);
-    none.Top = 0;
     for (size_t i = 0; i < Page.Objects.size(); ++i) {
         if (!isFree[i] || Page.Objects[i]->Parent)
             continue;
+        if (!existing(btNone))
+            Page.Bands[btNone] = &addBand(btNone);
+        TnqRunBand& none = *existing(btNone);
         Page.Objects[i]->Parent = &none;
         none.Objects.push_back(Page.Objects[i].get());
         isFree[i] = false;
@@ -150,7 +184,7 @@ void TnqPageRun::SetUp()
     pairGroupFooters();
     SetUpCrossDataSets();
     linkChildBands();
-    if (band(btMasterData)->exists())
+    if (existing(btMasterData))
         attachGroups();
 
     // The page's columns share its print width. A page built in code holds what it was
@@ -171,10 +205,12 @@ void TnqPageRun::setUpBandsOfType(uint8_t bandType, std::vector<bool>& isFree)
         TnqBandView* view = bandObject(*object);
         if (!view || view->bandType() != bandType)
             continue;
-        TnqRunBand& band = first ? *this->band(bandType) : addBand(bandType);
-        if (!first) {
+        TnqRunBand& band = addBand(bandType);
+        if (first) {
+            Page.Bands[bandType] = &band;
+        } else {
             // Chained in Top order below; until then the chain is the order of creation.
-            TnqRunBand* last = this->band(bandType);
+            TnqRunBand* last = existing(bandType);
             while (last->Next)
                 last = last->Next;
             last->Next = &band;
@@ -242,8 +278,10 @@ void TnqPageRun::collectObjects(TnqRunBand& band, std::vector<bool>& isFree)
 void TnqPageRun::orderAndChain(uint8_t bandType)
 {
     std::vector<TnqRunBand*> chain;
-    for (TnqRunBand* b = band(bandType); b; b = b->Next)
+    for (TnqRunBand* b = existing(bandType); b; b = b->Next)
         chain.push_back(b);
+    if (chain.empty())
+        return;
     // A selection sort: on equal tops the band already in place, then the earliest, wins.
     for (size_t i = 0; i < chain.size(); ++i) {
         size_t smallest = i;
@@ -264,10 +302,10 @@ void TnqPageRun::orderAndChain(uint8_t bandType)
 
 void TnqPageRun::pairHeadersAndFooters(uint8_t headerType, uint8_t dataType, uint8_t footerType)
 {
-    TnqRunBand* firstData = band(dataType);
-    if (!firstData->exists())
+    TnqRunBand* firstData = existing(dataType);
+    if (!firstData)
         return;
-    for (TnqRunBand* header = band(headerType); header; header = header->Next) {
+    for (TnqRunBand* header = existing(headerType); header; header = header->Next) {
         if (!header->exists())
             continue;
         for (TnqRunBand* data = firstData; data; data = data->Next) {
@@ -280,7 +318,7 @@ void TnqPageRun::pairHeadersAndFooters(uint8_t headerType, uint8_t dataType, uin
             }
         }
     }
-    for (TnqRunBand* footer = band(footerType); footer; footer = footer->Next) {
+    for (TnqRunBand* footer = existing(footerType); footer; footer = footer->Next) {
         if (!footer->exists())
             continue;
         TnqRunBand* owner = firstData->LastInChain ? firstData->LastInChain : firstData;
@@ -299,9 +337,9 @@ void TnqPageRun::pairHeadersAndFooters(uint8_t headerType, uint8_t dataType, uin
 
 void TnqPageRun::pairGroupFooters()
 {
-    TnqRunBand* firstHeader = band(btGroupHeader);
-    TnqRunBand* footer = band(btGroupFooter);
-    if (!firstHeader->exists() || !footer->exists())
+    TnqRunBand* firstHeader = existing(btGroupHeader);
+    TnqRunBand* footer = existing(btGroupFooter);
+    if (!firstHeader || !footer)
         return;
     TnqRunBand* header = firstHeader->LastInChain ? firstHeader->LastInChain : firstHeader;
     for (; header && footer; header = header->prev(), footer = footer->Next)
@@ -338,8 +376,8 @@ void TnqPageRun::linkChildBands()
 
 void TnqPageRun::attachGroups()
 {
-    TnqRunBand* firstMaster = band(btMasterData);
-    for (TnqRunBand* header = band(btGroupHeader); header; header = header->Next) {
+    TnqRunBand* firstMaster = existing(btMasterData);
+    for (TnqRunBand* header = existing(btGroupHeader); header; header = header->Next) {
         if (!header->exists())
             continue;
         const auto* view = static_cast<const TnqBandView*>(header->View);
@@ -415,13 +453,25 @@ void TnqPageRun::PrepareAggregates()
             {btDetailData, &kShownByDetail},
             {btSubDetailData, &kShownBySubDetail}};
         for (const auto& [dataType, shownBy] : levels) {
-            for (TnqRunBand* data = band(dataType); data;) {
+            if (!existing(dataType)) {
+                // Totals of a level the page has no data band for stay at their starting
+                // values, kept by a placeholder; a page that shows none keeps no band.
+                TnqRunBand& placeholder = addBand(dataType);
+                Page.Bands[dataType] = &placeholder;
+                scanAggregatesOf(placeholder, *shownBy);
+                if (placeholder.Values.Count() == 0) {
+                    Page.Bands[dataType] = nullptr;
+                    std::erase_if(bands_, [&](const auto& b) { return b.get() == &placeholder; });
+                }
+                continue;
+            }
+            for (TnqRunBand* data = existing(dataType); data;) {
                 scanAggregatesOf(*data, *shownBy);
                 data = data->Next && data->Next->DataSet ? data->Next : nullptr;
             }
         }
-        if (band(btCrossData)->exists())
-            scanAggregatesOf(*band(btCrossData), kShownByCross);
+        if (TnqRunBand* cross = existing(btCrossData))
+            scanAggregatesOf(*cross, kShownByCross);
     } catch (const std::exception& error) {
         Runner.ReportError(error);
     }
@@ -439,7 +489,9 @@ void TnqPageRun::scanAggregatesOf(TnqRunBand& dataBand, const std::vector<uint8_
 {
     engineState().AggregateBand = &dataBand;
     for (uint8_t type : shownBy) {
-        TnqRunBand* first = band(type);
+        TnqRunBand* first = existing(type);
+        if (!first)
+            continue;
         for (TnqRunBand* b = first; b; b = b->child())
             scanAggregateCalls(*b);
         for (TnqRunBand* b = first->Next; b; b = b->Next)

@@ -130,8 +130,22 @@ TnqPageRun* TnqReportRunner::activePageRun() const
     return found == pageRuns_.end() ? nullptr : found->second.get();
 }
 
+void TnqReportRunner::NotePlaceholders(TnqPageRun& run)
+{
+    withPlaceholders_.push_back(&run);
+}
+
+void TnqReportRunner::freePlaceholders()
+{
+    std::vector<TnqPageRun*> runs;
+    runs.swap(withPlaceholders_);
+    for (TnqPageRun* run : runs)
+        run->FreePlaceholders();
+}
+
 void TnqReportRunner::freeAllBands()
 {
+    withPlaceholders_.clear();
     pageRuns_.clear();
 }
 
@@ -415,6 +429,7 @@ void TnqReportRunner::buildOne(TnqReport& report)
                 report.OnManualBuild(page);
             else
                 run.FormPage();
+            freePlaceholders();
             State.AppendPage = false;
             const bool lastPage = i == pages.Count() - 1;
             const bool nextAppends = i + 1 < pages.Count() && pages[i + 1].PrintToPrevPage != 0;

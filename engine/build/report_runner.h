@@ -62,6 +62,8 @@ public:
     TnqPageRun& pageRun(TnqPage& page);
     // The page being formed, or nullptr.
     TnqPageRun* activePageRun() const;
+    // A page made placeholders: they go once the page being formed is done.
+    void NotePlaceholders(TnqPageRun& run);
 
     // Adds a built page made from `source` and fires the begin-page events.
     void AddBuiltPage(const TnqPage& source);
@@ -91,12 +93,14 @@ private:
     bool openWindow();
     void AfterPass();
     void freeAllBands();
+    void freePlaceholders();
 
     TnqBuildProgress* progress_;
     TnqReport* building_ = nullptr; // the report whose pages are set up and formed
     bool windowOpen_ = false;
     bool passFailed_ = false;
     std::map<TnqPage*, std::unique_ptr<TnqPageRun>> pageRuns_;
+    std::vector<TnqPageRun*> withPlaceholders_;
     bool rememberedTwoPass_ = false;
     std::string progressPrefix_;
     std::chrono::steady_clock::time_point lastPoll_{};

@@ -109,6 +109,24 @@ TEST_F(GroupedReport, MinMaxAndAverageStartFromTheirFirstValue)
     EXPECT_EQ(sink.sequence(true), (std::vector<std::string>{"Foot:-3 -5 -4 2", "Total:-5 -4"}));
 }
 
+// A page without a data band still shows its totals as totals over nothing, in one pass
+// or two: a sum of nothing is 0, a minimum, maximum and average are empty.
+class TotalsWithoutDataBand : public BuildTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TotalsWithoutDataBand, AreTotalsOverNothing)
+{
+    report->TwoPass = GetParam();
+    TnqPage& page = addPage();
+    addBand(page, btReportSummary, "Summary", 0, 20);
+    addText(page, "Total", 0, 0, 300, 20,
+            "<[SUM([AMOUNT])]> <[MIN([AMOUNT])]> <[MAX([AMOUNT])]> <[AVG([AMOUNT])]>")
+        .setFlag(flHideZeros, false);
+    EXPECT_TRUE(build());
+    EXPECT_EQ(sink.sequence(true), (std::vector<std::string>{"Total:<0> <> <> <>"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Totals, TotalsWithoutDataBand, ::testing::Values(0, 1));
+
 // Totals of a group footer and of the report summary over one data band: each case
 // gives the records and the texts both bands show.
 struct TotalsCase {

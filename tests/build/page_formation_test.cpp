@@ -363,3 +363,56 @@ INSTANTIATE_TEST_SUITE_P(
                       HostilePage{"maximal columns and gap", INT32_MAX, INT32_MAX, 0, 100},
                       HostilePage{"minimal margins", 1, 0, INT32_MIN, 100},
                       HostilePage{"a row taller than any sheet", 1, 0, 0, INT32_MAX}));
+
+namespace {
+
+// Run-time bands that stand for band types a page has no band object of, over every
+// page of the template.
+int placeholdersHeld(TnqReport& report)
+{
+    int held = 0;
+    for (const auto& page : report.Pages) {
+        for (const TnqBand* band : page->Bands)
+            held += band && !band->View && band->Objects.empty() ? 1 : 0;
+    }
+    return held;
+}
+
+} // namespace
+
+// A template of many pages holds, while it builds, the bands of its band objects and the
+// placeholders of the one page being formed, never a placeholder for every type on every
+// page: the run state grows with the template's content, not with its page count.
+class ManyPages : public BuildTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ManyPages, HoldPlaceholderBandsOnlyWhileTheirPageIsFormed)
+{
+    constexpr int kPages = 300;
+    const bool twoPass = GetParam();
+    report->TwoPass = twoPass ? 1 : 0;
+    for (int i = 0; i < kPages; ++i)
+        addPage();
+    // One page with band objects: its bands serve both passes.
+    TnqPage& listed = report->Pages[kPages / 2];
+    addTable("nqRows", numbered(3));
+    addBand(listed, btMasterData, "MD", 100, 20, "nqRows");
+    addText(listed, "Row", 10, 100, 200, 20, "Row [N]");
+
+    int most = 0;
+    int formed = 0;
+    report->OnEndPage = [&](int) {
+        ++formed;
+        most = std::max(most, placeholdersHeld(*report));
+    };
+    EXPECT_TRUE(build());
+    EXPECT_EQ(sink.pages, kPages);
+    EXPECT_EQ(sink.named("Row").size(), 3u);
+    EXPECT_EQ(formed, twoPass ? 2 * kPages : kPages);
+    // The page being formed asked for the placeholders of its furniture and its data
+    // loop; every other page holds none.
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, kBandTypeCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(PageFormation, ManyPages, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "TwoPasses" : "OnePass"; });
