@@ -195,19 +195,21 @@ bool TnqRunBand::Draw()
 
 int32_t TnqRunBand::CalcHeight()
 {
+    // Each band measures up to the device limit; the bands printed together are summed
+    // in 64 bits and held to that limit too, which no page reaches either way.
     if (isDataType() && Next && !Next->DataSet) {
-        int32_t height = 0;
+        int64_t height = 0;
         for (TnqRunBand* b = this; b; b = b->Next)
             height += b->ObjectsHeight();
-        return height;
+        return clampGeometry(height, kDeviceLimit);
     }
     if (child()) {
-        int32_t height = ObjectsHeight();
+        int64_t height = ObjectsHeight();
         for (TnqRunBand* b = child(); b; b = b->child()) {
             if (b->Visible)
                 height += b->ObjectsHeight();
         }
-        return height;
+        return clampGeometry(height, kDeviceLimit);
     }
     CalculatedHeight = Height;
     return Stretched ? ObjectsHeight() : Height;
@@ -226,7 +228,8 @@ int32_t TnqRunBand::ObjectsHeight()
         if (!s || object->Parent != this)
             continue;
         state.ActiveView = object;
-        height = std::max(height, object->Top + s->NeededHeight());
+        height =
+            std::max(height, clampGeometry(int64_t(object->Top) + s->NeededHeight(), kDeviceLimit));
     }
     CalculatedHeight = height;
     return height;

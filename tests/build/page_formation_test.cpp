@@ -416,3 +416,59 @@ TEST_P(ManyPages, HoldPlaceholderBandsOnlyWhileTheirPageIsFormed)
 
 INSTANTIATE_TEST_SUITE_P(PageFormation, ManyPages, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "TwoPasses" : "OnePass"; });
+
+namespace {
+
+// A text that measures as tall as any measurement may come out: a real text reaches
+// that with a few hundred lines at the largest line spacing a template holds.
+class TallestText : public TestText {
+public:
+    int32_t NeededHeight() override { return kDeviceLimit; }
+};
+
+} // namespace
+
+// Bands printed together (a data band with the bands of its type that follow without
+// data, a band with its child bands) add their heights: nine of the tallest stay one
+// height no page holds, so the bands move on from a page that holds something already
+// instead of overflowing into a height that fits.
+class TallestBands : public BuildTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TallestBands, PrintedTogetherMoveToANewPage)
+{
+    const bool children = GetParam();
+    addTable("nqRows", numbered(1));
+    TnqPage& page = addPage();
+    addBand(page, btReportTitle, "Title", 0, 20);
+    addText(page, "TitleText", 0, 0, 100, 20, "Title");
+    constexpr int kBands = 9;
+    for (int i = 0; i < kBands; ++i) {
+        const int32_t top = 100 + 50 * i;
+        TnqBandView& band = addBand(page, children && i > 0 ? btChild : btMasterData,
+                                    "B" + std::to_string(i), top, 20, i == 0 ? "nqRows" : "");
+        if (children && i + 1 < kBands)
+            band.ChildBand = "B" + std::to_string(i + 1);
+        auto text = std::make_unique<TallestText>();
+        text->Name = "Tall";
+        text->Top = top;
+        text->Width = 100;
+        text->Height = 20;
+        text->Memo = {"x"};
+        page.AddObject(std::move(text));
+    }
+    EXPECT_TRUE(build());
+    ASSERT_EQ(sink.named("TitleText").size(), 1u);
+    EXPECT_EQ(sink.named("TitleText").front().page, 0);
+    const std::vector<Printed> tall = sink.named("Tall");
+    ASSERT_EQ(tall.size(), size_t(kBands));
+    // The data bands go on together; each child band, measured with the children below
+    // it, goes on from the page its parent filled, but the last, measured alone at its
+    // design height, prints below its parent.
+    for (int i = 0; i < kBands; ++i)
+        EXPECT_EQ(tall[size_t(i)].page, children ? std::min(1 + i, kBands - 1) : 1) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(PageFormation, TallestBands, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return info.param ? "ChildBands" : "DataBandsWithoutData";
+                         });
