@@ -1,6 +1,7 @@
 #include "platform/fixed_width_canvas.h"
 
 #include "engine/core/gbk_text.h"
+#include "platform/device_limit.h"
 
 #include <cstdlib>
 
@@ -19,13 +20,13 @@ int FixedWidthCanvas::cellHeight() const
 
 Size FixedWidthCanvas::textExtent(std::string_view text)
 {
-    int width = 0;
+    int64_t width = 0;
     for (size_t i = 0; i < text.size();) {
         size_t n = nq::gbkCharLength(text, i);
-        width += int(n) * charWidth_ + charSpacing();
+        width += int64_t(n) * charWidth_ + charSpacing();
         i += n;
     }
-    return {width, cellHeight()};
+    return {clampToDevice(width), cellHeight()};
 }
 
 TextMetrics FixedWidthCanvas::textMetrics()

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_canvas.h"
 
 #include "engine/core/errors.h"
+#include "platform/device_limit.h"
 #include "platform/image_size.h"
 #include "platform/picture_check.h"
 #include "platform/qt/qt_metafile.h"
@@ -716,7 +717,8 @@ Size QtCanvas::textExtent(std::string_view text)
     const QString s = qtText(text);
     const TextRun run = runOf(face.glyphs, face.font, &face.metrics, s, false);
     const int advance = int(std::nearbyint(run.advance));
-    return {advance + characterCount(s) * charSpacing(), face.ascent + face.descent};
+    return {clampToDevice(advance + int64_t(characterCount(s)) * charSpacing()),
+            face.ascent + face.descent};
 }
 
 TextMetrics QtCanvas::textMetrics()

@@ -1,5 +1,6 @@
 #include "platform/canvas.h"
 #include "platform/color.h"
+#include "platform/device_limit.h"
 #include "platform/fixed_width_canvas.h"
 #include "platform/measuring_canvas.h"
 
@@ -98,6 +99,15 @@ TEST(FixedWidthCanvas, MeasuresBytesAndDoubleByteCharacters)
         canvas.setCharSpacing(c.spacing);
         EXPECT_EQ(canvas.textExtent(c.text), (Size{c.width, 13})) << c.text;
     }
+    // A long text at a spacing no sheet shows: the extent stops at the device limit
+    // on either side instead of overflowing.
+    const std::string longText(5000, 'a');
+    canvas.setCharSpacing(1'000'000);
+    EXPECT_EQ(canvas.textExtent(longText).cx, kDeviceLimit);
+    canvas.setCharSpacing(-1'000'000);
+    EXPECT_EQ(canvas.textExtent(longText).cx, -kDeviceLimit);
+    canvas.setCharSpacing(10'000);
+    EXPECT_EQ(canvas.textExtent(longText).cx, 5000 * (7 + 10'000));
 }
 
 TEST(FixedWidthCanvas, TextBoundsCoverEveryLine)

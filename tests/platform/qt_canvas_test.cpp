@@ -1,3 +1,4 @@
+#include "platform/device_limit.h"
 #include "platform/gbk_codec.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/recording_canvas.h"
@@ -169,6 +170,29 @@ TEST_F(QtCanvasTest, CanvasesOutliveTheDroppedFontCache)
     EXPECT_EQ(after, before);
     EXPECT_EQ(second, first);
     EXPECT_EQ(third, first);
+}
+
+TEST_F(QtCanvasTest, TextExtentOfALongWidelySpacedTextStopsAtTheDeviceLimit)
+{
+    auto canvas = QtCanvas::createMeasuring();
+    canvas->setFont({"Arial", -13});
+    const std::string text(5000, 'W');
+    canvas->setCharSpacing(0);
+    const int plain = canvas->textExtent(text).cx;
+    ASSERT_GT(plain, 0);
+    struct Case {
+        int spacing;
+        int width;
+    };
+    const Case cases[] = {
+        {10'000, plain + 5000 * 10'000},
+        {1'000'000, kDeviceLimit},
+        {-1'000'000, -kDeviceLimit},
+    };
+    for (const Case& c : cases) {
+        canvas->setCharSpacing(c.spacing);
+        EXPECT_EQ(canvas->textExtent(text).cx, c.width) << c.spacing;
+    }
 }
 
 TEST_F(QtCanvasTest, FontHeightIsCharacterOrCellHeight)
