@@ -550,6 +550,42 @@ void DesignerDocument::SetFrameColor(int32_t color)
     NotifyObjectsChanged();
 }
 
+void DesignerDocument::SetFrameStyle(uint16_t style)
+{
+    std::vector<TnqView*> objects = modifiable(&mayModify);
+    if (objects.empty())
+        return;
+    RecordChange(objects);
+    for (TnqView* v : objects)
+        v->FrameStyle = style;
+    NotifyObjectsChanged();
+}
+
+void DesignerDocument::FitToGrid()
+{
+    const int grid = Options.GridSize;
+    std::vector<TnqView*> objects;
+    for (TnqView* v : selected_) {
+        if (mayMove(*v) || maySize(*v))
+            objects.push_back(v);
+    }
+    if (objects.empty() || grid <= 0)
+        return;
+    RecordChange(objects);
+    auto round = [grid](int v) { return int(std::nearbyint(double(v) / grid)) * grid; };
+    for (TnqView* v : objects) {
+        if (mayMove(*v)) {
+            v->Left = round(v->Left);
+            v->Top = round(v->Top);
+        }
+        if (maySize(*v)) {
+            v->Width = round(v->Width);
+            v->Height = round(v->Height);
+        }
+    }
+    NotifyObjectsChanged();
+}
+
 void DesignerDocument::SetFillColor(int32_t color)
 {
     Defaults.FillColor = color;

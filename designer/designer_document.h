@@ -117,6 +117,9 @@ public:
     void SetFrameLines(uint16_t frameTyp); // 0 all off, 15 all on, or single toggles
     void ToggleFrameLine(uint16_t line);
     void SetFrameColor(int32_t color);
+    void SetFrameStyle(uint16_t style);
+    // Moves and sizes the selection onto the grid.
+    void FitToGrid();
     void SetFillColor(int32_t color);
     void ToggleFontStyle(int style); // fsBold, fsItalic, fsUnderline on text objects
     void SetFontName(const std::string& name);

@@ -90,6 +90,8 @@ platform::Size defaultInsertionSize(int grid, int fontSize, bool band, int panel
 
 platform::Size panelSize(const TnqPage& page, bool unlimitedHeight)
 {
+    if (page.isDialog())
+        return {page.Width, page.Height};
     int width = page.PrnInfo.SheetWidth;
     int height = page.PrnInfo.SheetHeight;
     if (width <= 0 || height <= 0) {

@@ -34,6 +34,20 @@ void TnqPages::Delete(int index)
     pages_.erase(pages_.begin() + ptrdiff_t(checkedIndex(index)));
 }
 
+TnqPage& TnqPages::Append(std::unique_ptr<TnqPage> page)
+{
+    pages_.push_back(std::move(page));
+    return *pages_.back();
+}
+
+std::unique_ptr<TnqPage> TnqPages::Take(int index)
+{
+    const size_t at = checkedIndex(index);
+    std::unique_ptr<TnqPage> page = std::move(pages_[at]);
+    pages_.erase(pages_.begin() + ptrdiff_t(at));
+    return page;
+}
+
 void TnqPages::Move(int from, int to)
 {
     const size_t source = checkedIndex(from);

@@ -28,6 +28,10 @@ public:
     // Appends a page with the default paper of the printer model.
     TnqPage& Add();
     void Delete(int index);
+    // Appends a page made elsewhere (a built page opened in the designer), and takes a
+    // page out without freeing it.
+    TnqPage& Append(std::unique_ptr<TnqPage> page);
+    std::unique_ptr<TnqPage> Take(int index);
     // Moves the page at `from` so that it ends up at index `to`.
     void Move(int from, int to);
     int IndexOf(const TnqPage& page) const;

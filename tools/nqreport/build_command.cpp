@@ -107,11 +107,6 @@ BuildOptions parseBuildOptions(const Arguments& args)
     return options;
 }
 
-namespace {
-
-// Each --data becomes a table on the form and a report dataset "nq" + NAME over it;
-// each --link makes that report dataset follow its master table. Texts that GBK cannot
-// hold load with "?" in their place; each is named in `warnings` (UTF-8).
 void addData(platform::Component& form, const BuildOptions& options,
              std::vector<std::string>& warnings)
 {
@@ -156,6 +151,8 @@ void addData(platform::Component& form, const BuildOptions& options,
             throw commandError("--link names " + l.detail.first + ", which is no --data");
     }
 }
+
+namespace {
 
 // The measuring canvas of the engine is one over the installed fonts while a build runs.
 class MeasuringScope {

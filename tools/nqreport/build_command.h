@@ -11,6 +11,9 @@
 namespace nq {
 class TnqBuildProgress;
 }
+namespace platform {
+class Component;
+}
 
 namespace nqreport {
 
@@ -41,6 +44,13 @@ struct BuildResult {
     std::vector<std::string> messages; // what the run showed the user (GBK)
     std::vector<std::string> warnings; // about the data, found before the run (UTF-8)
 };
+
+// Each --data becomes a table on the form and a report dataset "nq" + NAME over it;
+// each --link makes that report dataset follow its master table. Texts that GBK cannot
+// hold load with "?" in their place; each is named in `warnings` (UTF-8). nqdesigner
+// gives its template the same data.
+void addData(platform::Component& form, const BuildOptions& options,
+             std::vector<std::string>& warnings);
 
 // The options of `nqreport build`; throws nq::Error with the usage on bad ones.
 BuildOptions parseBuildOptions(const Arguments& args);
