@@ -458,6 +458,9 @@ void DesignSurface::finishFrame()
     case ToolKind::Line:
         return;
     }
+    // One object per choice of a tool: the arrow comes back.
+    if (view)
+        Tool = {};
     if (view && doc_.Options.EditAfterInsert && !control && OpenEditor)
         OpenEditor(*view, false);
 }
@@ -475,7 +478,8 @@ void DesignSurface::finishLine()
     else
         r = {std::min(origin_.x, current_.x), origin_.y,
              std::min(origin_.x, current_.x) + std::abs(dx), origin_.y};
-    doc_.InsertObject(otLine, {}, r);
+    if (doc_.InsertObject(otLine, {}, r))
+        Tool = {};
 }
 
 void DesignSurface::finishRubberBand()

@@ -328,6 +328,8 @@ TnqDesignerForm::TnqDesignerForm(TnqReport& report, DesignerMode mode, QWidget* 
     });
 
     doc_->OnObjectsChanged = [this] {
+        if (surface_->Tool.Kind == ToolKind::Select && !toolActions_["toolSelect"]->isChecked())
+            setTool(surface_->Tool);
         page_->update();
         updateStatus();
         updateCommands();

@@ -1,9 +1,9 @@
 #include "designer/edit_prepared_page.h"
 
 #include "designer/designer_form.h"
-#include "engine/core/binary_stream.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/string_table.h"
+#include "engine/model/page.h"
 #include "engine/model/report.h"
 #include "engine/output/qt/show_report.h"
 #include "engine/prepared/emf_pages.h"
@@ -13,34 +13,30 @@
 #include "platform/ui.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QPointer>
 
 namespace nq {
 namespace {
 
-// The template is put back however the edit ends, and the designer that was open
-// before (a designer previewing its template) is the active one again.
+// The template's pages are set aside while the built page is edited and put back
+// however the edit ends, untouched: they are not read again, so nothing of them is
+// settled anew. The designer that was open before (one previewing its template) is the
+// active one again.
 class TemplateKeeper {
 public:
     explicit TemplateKeeper(TnqReport& report) : report_(report), previous_(activeDesigner())
     {
-        report_.SaveToStream(stream_);
-        report_.Pages.Clear();
+        while (report_.Pages.Count() > 0)
+            pages_.push_back(report_.Pages.Take(0));
     }
     ~TemplateKeeper()
     {
-        try {
-            ByteReader reader(stream_.data());
-            const std::string fileName = report_.FileName;
-            report_.LoadFromStream(reader);
-            report_.FileName = fileName;
-        } catch (...) {
-            // Written by this very report a moment ago; nothing sensible is left to do.
-        }
+        report_.Pages.Clear();
+        for (std::unique_ptr<TnqPage>& page : pages_)
+            report_.Pages.Append(std::move(page));
         engineState().DocumentMode = DocumentModeKind::Designing;
         if (previous_)
-            previous_->Document().Reset();
+            previous_->Refresh();
     }
     TemplateKeeper(const TemplateKeeper&) = delete;
     TemplateKeeper& operator=(const TemplateKeeper&) = delete;
@@ -48,7 +44,7 @@ public:
 private:
     TnqReport& report_;
     QPointer<TnqDesignerForm> previous_;
-    ByteWriter stream_;
+    std::vector<std::unique_ptr<TnqPage>> pages_;
 };
 
 } // namespace

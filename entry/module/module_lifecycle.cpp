@@ -1,11 +1,13 @@
 #include "entry/module/module_lifecycle.h"
 
+#include "designer/edit_prepared_page.h"
 #include "engine/core/engine_state.h"
 #include "engine/expr/expr_engine.h"
 #include "engine/expr/expr_globals.h"
 #include "engine/model/addin_registry.h"
 #include "engine/model/expression_hooks.h"
 #include "engine/model/function_library_registry.h"
+#include "engine/output/qt/preview_form.h"
 #include "engine/output/qt/show_report.h"
 #include "engine/printer/printer_model.h"
 #include "entry/print_entry.h"
@@ -92,6 +94,8 @@ bool startModule()
     platform::installMeasuringCanvas(g->measuringCanvas.get());
 
     platform::settings().setRoot("Software\\Nequor\\" + hostTitle());
+    // The preview's "编辑页" opens a built page in the designer.
+    nq::SetPreparedPageEditor(nq::EditPreparedPage);
 
     globals() = std::move(g);
     qAddPostRoutine(stopWithApplication);
@@ -106,6 +110,7 @@ void stopModule()
     qRemovePostRoutine(stopWithApplication);
     entry::clearEntryState();
 
+    nq::SetPreparedPageEditor({});
     platform::installMeasuringCanvas(nullptr);
     g->measuringCanvas.reset();
     platform::QtCanvas::dropFontCache();

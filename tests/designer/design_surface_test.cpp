@@ -109,12 +109,17 @@ TEST_F(SurfaceTest, BandsGoFirstInTheListAndTakeTheirTypeName)
     surface->Tool = {ToolKind::Band};
     surface->MouseDown({5, 100}, {});
     surface->MouseUp({5, 100}, {});
+    EXPECT_EQ(surface->Tool.Kind, ToolKind::Select); // the arrow after each insertion
     surface->ChooseBandType = [] { return std::optional<int>(btOverlay); };
+    surface->Tool = {ToolKind::Band};
     drag({0, 200}, {700, 240});
     surface->ChooseBandType = [] { return std::optional<int>(btPageHeader); };
+    surface->Tool = {ToolKind::Band};
     drag({0, 300}, {700, 330});
     surface->ChooseBandType = [] { return std::optional<int>(); };
+    surface->Tool = {ToolKind::Band};
     drag({0, 400}, {700, 430}); // cancelled
+    EXPECT_EQ(surface->Tool.Kind, ToolKind::Band);
     ASSERT_EQ(page().Objects.size(), 4u);
     auto bandType = [&](size_t i) {
         return static_cast<TnqBandView&>(*page().Objects[i]).bandType();

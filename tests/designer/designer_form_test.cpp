@@ -1,0 +1,337 @@
+// The designer's windows offscreen: inserting, moving, resizing, aligning, undoing and
+// saving through the surface and the toolbars, compared through the saved template's
+// JSON form; the question on leaving; editing a built page from the preview.
+
+#include "designer/designer_files.h"
+#include "designer/designer_form.h"
+#include "designer/designer_page.h"
+#include "designer/edit_prepared_page.h"
+#include "engine/core/binary_stream.h"
+#include "engine/core/engine_state.h"
+#include "engine/model/memo_view.h"
+#include "engine/model/report.h"
+#include "engine/prepared/emf_pages.h"
+#include "engine/prepared/page_objects.h"
+#include "engine/prepared/prepared_report.h"
+#include "engine/printer/printer_model.h"
+#include "platform/gbk_codec.h"
+#include "platform/measuring_canvas.h"
+#include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_fonts.h"
+#include "platform/scripted_ui.h"
+#include "platform/services.h"
+#include "platform/settings.h"
+#include "tools/nqreport/json.h"
+#include "tools/nqreport/template_command.h"
+#include "tools/nqreport/template_json.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace nq;
+namespace fs = std::filesystem;
+
+namespace {
+
+void ensureApplication()
+{
+    if (QApplication::instance())
+        return;
+    platform::installFontConfiguration();
+    static int argc = 1;
+    static char name[] = "test_designer_qt";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv); // shared by every test, until the process ends
+}
+
+QAction* toolAction(TnqDesignerForm& form, const char* bar, const char* hint)
+{
+    for (QAction* a : form.ToolBar(bar)->actions()) {
+        if (a->toolTip() == QString::fromUtf8(hint))
+            return a;
+    }
+    ADD_FAILURE() << "no tool " << hint;
+    return nullptr;
+}
+
+class DesignerFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        resetEngineState();
+        previous = platform::installServices({&ui, &settings, nullptr});
+        measuring = platform::QtCanvas::createMeasuring();
+        previousMeasuring = platform::installMeasuringCanvas(measuring.get());
+        folder = fs::temp_directory_path() / ("designer_form_" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+        settings.writeBool(kDesignerSection, "EditAfterInsert", false);
+        settings.writeInt(kDesignerSection, "GridSize", 8);
+        report = std::make_unique<TnqReport>();
+        report->Pages.Add();
+    }
+    void TearDown() override
+    {
+        report.reset();
+        fs::remove_all(folder);
+        platform::installMeasuringCanvas(previousMeasuring);
+        stopPrinterModel();
+        platform::installServices(previous);
+        resetEngineState();
+    }
+    std::string path(const std::string& name) const { return (folder / name).string(); }
+
+    // The objects of a saved template as its JSON form lists them: name and geometry.
+    std::vector<std::string> savedObjects(const std::string& file)
+    {
+        TnqReport saved;
+        nqreport::loadTemplateFile(saved, file);
+        const nqreport::Json json = nqreport::templateToJson(saved);
+        std::vector<std::string> out;
+        for (const nqreport::Json& page : json.find("pages")->asArray("pages")) {
+            for (const nqreport::Json& o : page.find("objects")->asArray("objects")) {
+                std::string line = o.find("name")->asString("name");
+                for (const nqreport::Json& value : o.find("rect")->asArray("rect"))
+                    line += " " + std::to_string(value.asInteger("rect"));
+                out.push_back(line);
+            }
+        }
+        return out;
+    }
+
+    platform::ScriptedUi ui;
+    platform::MemorySettings settings;
+    platform::Services previous;
+    std::unique_ptr<platform::QtCanvas> measuring;
+    platform::Canvas* previousMeasuring = nullptr;
+    fs::path folder;
+    std::unique_ptr<TnqReport> report;
+};
+
+} // namespace
+
+TEST_F(DesignerFormTest, InsertMoveResizeAlignUndoAndSave)
+{
+    TnqDesignerForm form(*report);
+    form.show();
+    QWidget* page = form.Page();
+    ASSERT_TRUE(form.Document().Options.GridAlign);
+
+    // A click with the text tool, then a frame drawn with it.
+    toolAction(form, "Objects", "插入矩形对象")->trigger();
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(100, 50));
+    toolAction(form, "Objects", "插入矩形对象")->trigger();
+    QTest::mousePress(page, Qt::LeftButton, {}, QPoint(200, 100));
+    QTest::mouseMove(page, QPoint(300, 130));
+    QTest::mouseRelease(page, Qt::LeftButton, {}, QPoint(300, 130));
+    ASSERT_EQ(report->Pages[0].Objects.size(), 2u);
+    TnqView& first = *report->Pages[0].Objects[0];
+    TnqView& second = *report->Pages[0].Objects[1];
+    EXPECT_EQ((std::array{first.Left, first.Top, first.Width, first.Height}),
+              (std::array{96, 48, 96, 18}));
+    EXPECT_EQ((std::array{second.Left, second.Top, second.Width, second.Height}),
+              (std::array{200, 96, 96, 32}));
+
+    // Back to the arrow: drag the first by 17 pixels (two grid steps), then widen it by
+    // its right edge.
+    EXPECT_EQ(form.Surface().Tool.Kind, ToolKind::Select);
+    QTest::mousePress(page, Qt::LeftButton, {}, QPoint(110, 55));
+    QTest::mouseMove(page, QPoint(127, 55));
+    QTest::mouseRelease(page, Qt::LeftButton, {}, QPoint(127, 55));
+    EXPECT_EQ(first.Left, 112);
+    EXPECT_EQ(form.Document().CurrentObject(), &first);
+    QTest::mousePress(page, Qt::LeftButton, {}, QPoint(208, 57));
+    QTest::mouseMove(page, QPoint(232, 57));
+    QTest::mouseRelease(page, Qt::LeftButton, {}, QPoint(232, 57));
+    EXPECT_EQ(first.Left, 112);
+    EXPECT_EQ(first.Width, 120);
+    EXPECT_EQ(form.StatusText().left(8), QString("112; 48 "));
+
+    // Both selected, tops aligned on the first; undone, then redone.
+    QTest::mouseClick(page, Qt::LeftButton, Qt::ShiftModifier, QPoint(250, 110));
+    ASSERT_EQ(form.Document().SelectionCount(), 2);
+    toolAction(form, "Alignment", "顶端对齐")->trigger();
+    EXPECT_EQ(second.Top, 48);
+    form.Action(DesignerAction::Undo)->trigger();
+    EXPECT_EQ(report->Pages[0].Objects[1]->Top, 96);
+    form.Action(DesignerAction::Redo)->trigger();
+    EXPECT_EQ(report->Pages[0].Objects[1]->Top, 48);
+
+    ui.fileAnswers.push_back(path("made.nqf"));
+    form.Action(DesignerAction::Save)->trigger(); // untitled: saved as
+    EXPECT_EQ(savedObjects(path("made.nqf")),
+              (std::vector<std::string>{"Memo1 112 48 120 18", "Memo2 200 48 96 32"}));
+    EXPECT_FALSE(form.Document().Modified());
+    EXPECT_TRUE(form.windowTitle().endsWith(QString::fromStdString(path("made.nqf"))));
+
+    // Undo all the way: the template saved again holds the two objects as inserted.
+    while (form.Document().Undo()) {
+    }
+    EXPECT_EQ(report->Pages[0].Objects.size(), 0u);
+    form.Action(DesignerAction::Redo)->trigger();
+    form.Action(DesignerAction::Redo)->trigger();
+    form.Action(DesignerAction::Save)->trigger();
+    EXPECT_EQ(savedObjects(path("made.nqf")),
+              (std::vector<std::string>{"Memo1 96 48 96 18", "Memo2 200 96 96 32"}));
+}
+
+TEST_F(DesignerFormTest, KeysMoveResizeStyleAndDelete)
+{
+    TnqView* v = report->CreateObject(report->Pages[0], otMemo);
+    v->Left = 40;
+    v->Top = 40;
+    v->Width = 80;
+    v->Height = 20;
+    TnqDesignerForm form(*report);
+    form.show();
+    QWidget* page = form.Page();
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(50, 50));
+    ASSERT_EQ(form.Document().SelectionCount(), 1);
+    QTest::keyClick(page, Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(page, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(page, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(page, Qt::Key_3, Qt::ControlModifier);
+    QTest::keyClick(page, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(v->Left, 41);
+    EXPECT_EQ(v->Height, 21);
+    EXPECT_EQ(static_cast<TnqMemoView*>(v)->Font.Style, fsBold);
+    EXPECT_EQ(v->FrameWidth, 3.0f);
+    EXPECT_EQ(v->FrameTyp, 15);
+    QTest::keyClick(page, Qt::Key_Delete);
+    EXPECT_TRUE(report->Pages[0].Objects.empty());
+    form.Action(DesignerAction::Undo)->trigger();
+    ASSERT_EQ(report->Pages[0].Objects.size(), 1u);
+    EXPECT_EQ(report->Pages[0].Objects[0]->FrameTyp, 15);
+}
+
+TEST_F(DesignerFormTest, LeavingAModifiedTemplateAsksFirst)
+{
+    auto form = std::make_unique<TnqDesignerForm>(*report);
+    form->show();
+    form->Document().Select(*report->CreateObject(report->Pages[0], otMemo));
+    form->Document().Nudge(Direction::Down, false);
+
+    ui.messageAnswers.push_back(platform::MessageResult::Cancel);
+    form->close();
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, saveChangesQuestion("Untitled"));
+    EXPECT_EQ(ui.messages[0].buttons, platform::MessageButtons::YesNoCancel);
+
+    ui.messageAnswers.push_back(platform::MessageResult::Yes);
+    ui.fileAnswers.push_back(path("kept.nqt.nqf"));
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(fs::exists(path("kept.nqt.nqf")));
+    // The toolbars' places and the designer settings went to the settings store.
+    EXPECT_EQ(settings.readString("ToolBar\\Alignment", "DockName"), "BottomDock");
+    EXPECT_EQ(settings.readString(kDesignerSection, "GridSize"), "8");
+}
+
+TEST_F(DesignerFormTest, PagesAreAddedAndDeletedAfterTheQuestion)
+{
+    TnqDesignerForm form(*report);
+    form.show();
+    EXPECT_FALSE(form.Action(DesignerAction::DeletePage)->isEnabled());
+    form.Action(DesignerAction::AddPage)->trigger();
+    EXPECT_EQ(report->Pages.Count(), 2);
+    EXPECT_EQ(form.Tabs()->count(), 2);
+    EXPECT_EQ(form.Tabs()->currentIndex(), 1);
+    ui.messageAnswers.push_back(platform::MessageResult::No);
+    form.Action(DesignerAction::DeletePage)->trigger();
+    EXPECT_EQ(report->Pages.Count(), 2);
+    ui.messageAnswers.push_back(platform::MessageResult::Yes);
+    form.Action(DesignerAction::DeletePage)->trigger();
+    EXPECT_EQ(report->Pages.Count(), 1);
+    EXPECT_EQ(ui.messages.back().text, platform::utf8ToGbk("删除该页吗?"));
+}
+
+namespace {
+
+// A report whose one built page holds one text object, as page formation writes it.
+void addBuiltPage(TnqReport& report)
+{
+    TnqPage& page = report.Pages[0];
+    TnqView* v = report.CreateObject(page, otMemo);
+    v->Left = 20;
+    v->Top = 30;
+    v->Width = 100;
+    v->Height = 18;
+    v->Memo = {"built"};
+    TnqEMFPages& pages = preparedPages(report);
+    TnqPreparedPage& prepared = pages.Add(page);
+    writePrintingRecord(*v, prepared.ObjectStream);
+}
+
+// Runs `edit` on the designer EditPreparedPage opens, then closes it.
+void editBuiltPage(TnqReport& report, std::function<void(TnqDesignerForm&)> edit)
+{
+    QTimer::singleShot(0, [edit] {
+        TnqDesignerForm* designer = activeDesigner();
+        ASSERT_NE(designer, nullptr);
+        edit(*designer);
+        designer->close();
+    });
+    EditPreparedPage(report, 0);
+}
+
+} // namespace
+
+TEST_F(DesignerFormTest, EditingABuiltPageKeepsTheTemplateAndAsksToKeepChanges)
+{
+    addBuiltPage(*report);
+    ByteWriter templateBefore;
+    report->SaveToStream(templateBefore);
+    TnqEMFPages& pages = preparedPages(*report);
+    const std::string recordsBefore = pages.Item(0).ObjectStream.data();
+
+    bool checked = false;
+    editBuiltPage(*report, [&](TnqDesignerForm& designer) {
+        EXPECT_EQ(designer.windowTitle(), QString::fromUtf8("设计器 - Untitled"));
+        EXPECT_FALSE(designer.Action(DesignerAction::AddPage)->isEnabled());
+        EXPECT_FALSE(designer.Action(DesignerAction::Preview)->isEnabled());
+        EXPECT_FALSE(toolAction(designer, "Objects", "插入 band")->isVisible());
+        EXPECT_FALSE(toolAction(designer, "Objects", "插入子报表")->isVisible());
+        TnqPage& page = designer.Document().CurrentPage();
+        ASSERT_EQ(page.Objects.size(), 1u);
+        EXPECT_EQ(page.Objects[0]->Memo, StringList{"built"});
+        designer.Document().Select(*page.Objects[0]);
+        designer.Document().Nudge(Direction::Right, false);
+        checked = true;
+    });
+    ASSERT_TRUE(checked);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, platform::utf8ToGbk("保存变动?"));
+    EXPECT_EQ(pages.Item(0).ObjectStream.data(), recordsBefore); // answered No
+    EXPECT_EQ(pages.Item(0).Unpacked, nullptr);
+    ByteWriter templateAfter;
+    report->SaveToStream(templateAfter);
+    EXPECT_EQ(templateAfter.data(), templateBefore.data());
+
+    ui.messageAnswers.push_back(platform::MessageResult::Yes);
+    editBuiltPage(*report, [](TnqDesignerForm& designer) {
+        TnqPage& page = designer.Document().CurrentPage();
+        designer.Document().Select(*page.Objects[0]);
+        designer.Document().Nudge(Direction::Right, false);
+    });
+    EXPECT_NE(pages.Item(0).ObjectStream.data(), recordsBefore);
+    PageObjectReader reader(pages.Item(0).ObjectStream.data());
+    const std::unique_ptr<TnqView> moved = reader.next();
+    EXPECT_EQ(moved->Left, 21);
+    EXPECT_EQ(moved->Memo, StringList{"built"});
+    ByteWriter templateAgain;
+    report->SaveToStream(templateAgain);
+    EXPECT_EQ(templateAgain.data(), templateBefore.data());
+
+    // Unchanged: no question at all.
+    const size_t asked = ui.messages.size();
+    editBuiltPage(*report, [](TnqDesignerForm&) {});
+    EXPECT_EQ(ui.messages.size(), asked);
+}
