@@ -7,6 +7,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/errors.h"
 #include "engine/expr/expr_engine.h"
+#include "engine/model/controls/dialog_controls.h"
 #include "engine/model/report.h"
 #include "engine/output/qt/preview_form.h"
 #include "engine/output/qt/show_report.h"
@@ -113,6 +114,8 @@ int main(int argc, char** argv)
     nq::startPrinterModel(&printers);
     nq::resetEngineState();
     nq::StartExpressionEngine();
+    // Dialog pages offer their controls on the object toolbar.
+    nq::registerDialogControls();
     const std::unique_ptr<platform::QtCanvas> measuring = platform::QtCanvas::createMeasuring();
     platform::installMeasuringCanvas(measuring.get());
     nq::SetPreparedPageEditor(nq::EditPreparedPage);
