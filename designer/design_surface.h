@@ -20,6 +20,10 @@ struct ObjectCopy;
 enum class ToolKind { Select, Memo, Band, Picture, SubReport, Line, AddIn };
 
 struct DesignTool {
+    DesignTool(ToolKind kind = ToolKind::Select, std::string className = {})
+        : Kind(kind), ClassName(std::move(className))
+    {
+    }
     ToolKind Kind = ToolKind::Select;
     std::string ClassName; // the add-in class of an AddIn tool
     bool inserts() const { return Kind != ToolKind::Select && Kind != ToolKind::Line; }

@@ -15,6 +15,7 @@
 #include "engine/model/report.h"
 #include "engine/model/subreport_view.h"
 #include "engine/output/qt/show_report.h"
+#include "engine/output/window_placement.h"
 #include "platform/gbk_codec.h"
 #include "platform/qt/qt_text.h"
 #include "platform/services.h"
@@ -46,6 +47,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -354,6 +356,12 @@ TnqDesignerForm::~TnqDesignerForm()
 {
     if (activeDesignerSlot() == this)
         activeDesignerSlot() = nullptr;
+    // The surface goes before the document it draws; nothing reports to this window now.
+    doc_->OnObjectsChanged = nullptr;
+    doc_->OnSelectionChanged = nullptr;
+    doc_->OnPageChanged = nullptr;
+    delete page_;
+    page_ = nullptr;
 }
 
 QAction* TnqDesignerForm::Action(DesignerAction action) const
@@ -1078,6 +1086,7 @@ void TnqDesignerForm::NewReport()
     if (doc_->Mode() == DesignerMode::PreparedPage || !ConfirmLeave())
         return;
     TnqReport& report = doc_->Report();
+    doc_->ClearSelection();
     report.Clear();
     report.Pages.Add();
     report.FileName.clear();
@@ -1122,12 +1131,15 @@ void TnqDesignerForm::NewFromGallery()
     layout->addWidget(box);
     if (dialog.exec() != QDialog::Accepted || !list->currentItem() || !ConfirmLeave())
         return;
+    doc_->ClearSelection();
     try {
         loadGalleryTemplate(
             doc_->Report(),
             platform::fromQString(list->currentItem()->data(Qt::UserRole).toString()));
     } catch (const std::exception& e) {
+        doc_->Reset();
         showError(e);
+        return;
     }
     doc_->Reset();
 }
@@ -1160,6 +1172,9 @@ bool TnqDesignerForm::OpenFile(const std::string& chosen)
         }
         if (doc_->Mode() == DesignerMode::PreparedPage || !ConfirmLeave())
             return false;
+        // The objects are about to go: nothing may point at them while the reader shows
+        // a message about a damaged file.
+        doc_->ClearSelection();
         if (const TemplateFormat* format = formatFor(path)) {
             report.Clear();
             format->Load(report, path);
@@ -1168,8 +1183,8 @@ bool TnqDesignerForm::OpenFile(const std::string& chosen)
             throw Error("\"" + path + "\" does not exist");
         }
     } catch (const std::exception& e) {
-        showError(e);
         doc_->Reset();
+        showError(e);
         return false;
     }
     doc_->Reset();
@@ -1439,6 +1454,20 @@ void TnqDesignerForm::showEvent(QShowEvent* event)
     if (!restoredPlacement_) {
         restoredPlacement_ = true;
         RestoreToolBars();
+        // The window's place as it was left, kept whole inside the screen.
+        const platform::Settings& settings = platform::settings();
+        if (settings.read(kDesignerSection, "Width") && screen()) {
+            const QRect area = screen()->availableGeometry();
+            const platform::Rect placed =
+                fitToWorkArea(settings.readInt(kDesignerSection, "XPosition", x()),
+                              settings.readInt(kDesignerSection, "YPosition", y()),
+                              settings.readInt(kDesignerSection, "Width", width()),
+                              settings.readInt(kDesignerSection, "Height", height()),
+                              {area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+            setGeometry(placed.left, placed.top, placed.width(), placed.height());
+            if (settings.readBool(kDesignerSection, "Maximized", false))
+                setWindowState(windowState() | Qt::WindowMaximized);
+        }
     }
     QMainWindow::showEvent(event);
 }
@@ -1451,6 +1480,13 @@ void TnqDesignerForm::closeEvent(QCloseEvent* event)
     }
     doc_->Options.Save(platform::settings());
     SaveToolBars();
+    platform::Settings& settings = platform::settings();
+    const QRect normal = normalGeometry();
+    settings.writeInt(kDesignerSection, "XPosition", normal.x());
+    settings.writeInt(kDesignerSection, "YPosition", normal.y());
+    settings.writeInt(kDesignerSection, "Width", normal.width());
+    settings.writeInt(kDesignerSection, "Height", normal.height());
+    settings.writeBool(kDesignerSection, "Maximized", isMaximized());
     event->accept();
 }
 

@@ -77,6 +77,11 @@ void TnqDesignerPage::UpdatePanelSize()
 void TnqDesignerPage::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    // While a template is being replaced the report may hold no page for a moment.
+    if (doc_.CurrentPageIndex() >= doc_.Report().Pages.Count()) {
+        painter.fillRect(event->rect(), Qt::white);
+        return;
+    }
     paintBackground(painter, event->rect());
     paintObjects(painter);
     paintBounds(painter);

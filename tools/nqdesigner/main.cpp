@@ -23,11 +23,10 @@
 #include "platform/qt/qt_ui.h"
 #include "platform/services.h"
 #include "platform/settings.h"
-#include "platform/staged_file.h"
+#include "tools/nqdesigner/json_format.h"
 #include "tools/nqreport/build_command.h"
 #include "tools/nqreport/cli_text.h"
 #include "tools/nqreport/template_command.h"
-#include "tools/nqreport/template_json.h"
 
 #include <QApplication>
 #include <QImage>
@@ -87,11 +86,6 @@ bool parse(int argc, char** argv, Options& options)
     return true;
 }
 
-bool isJson(const std::string& path)
-{
-    return path.size() >= 5 && nq::upperCase(path.substr(path.size() - 5)) == ".JSON";
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -141,15 +135,7 @@ int main(int argc, char** argv)
         nq::TnqDesignerForm designer(*report);
         nq::SetOwnerWindow(&designer);
         ui.setParent(&designer);
-        // The JSON form is read and written whole, as nqreport template convert does.
-        designer.AddTemplateFormat(
-            {".json", "JSON (*.json)|*.json",
-             [](nq::TnqReport& r, const std::string& path) { nqreport::loadTemplateFile(r, path); },
-             [](nq::TnqReport& r, const std::string& path) {
-                 platform::StagedFile file(path);
-                 file.write(nqreport::templateToJson(r).dump());
-                 file.commit();
-             }});
+        designer.AddTemplateFormat(nqdesigner::jsonTemplateFormat());
         designer.show();
         if (!options.screenshot.empty()) {
             QTimer::singleShot(500, &designer, [&] {
