@@ -148,6 +148,8 @@ TEST_F(CrossBands, AStretchedRowIsAsTallAsItsTallestColumn)
     addCrossBand(page, btCrossData, "Columns", 10, 100, "Cols");
     TestText& cell = addText(page, "Cell", 10, 20, 100, 20, "");
     setScript(cell, "Memo := [T]");
+    // The run reloads the template: the cell object is gone after it.
+    const int32_t tallest = 3 * TestText::kLineHeight + 2 * cell.GapY;
     int begun = 0;
     int columns = 0;
     report->OnBeginColumn = [&](TnqBand&) { ++begun; };
@@ -157,7 +159,6 @@ TEST_F(CrossBands, AStretchedRowIsAsTallAsItsTallestColumn)
     // Each row is measured over its columns and then drawn: both fire the events.
     EXPECT_EQ(begun, 4);
     EXPECT_EQ(columns, 12);
-    const int32_t tallest = 3 * TestText::kLineHeight + 2 * cell.GapY;
     ASSERT_GT(tallest, 20);
     EXPECT_EQ(cells("Cell"),
               (std::vector<std::string>{"0@10,10:x", "0@110,10:a|b|c", "0@210,10:y",
