@@ -90,6 +90,7 @@ constexpr std::pair<TextId, const char*> kTexts[] = {
     {TextId::HintLastPage, "最后一页"},
     {TextId::HintOpen, "打开报表"},
     {TextId::HintSave, "保存报表"},
+    {TextId::HintExport, "导出"},
     {TextId::HintPrint, "打印报表"},
     {TextId::HintPageSetup, "页面设置"},
     {TextId::HintFind, "查找文本"},

@@ -96,6 +96,7 @@ enum class TextId : int {
     HintLastPage,       // "最后一页"
     HintOpen,           // "打开报表"
     HintSave,           // "保存报表"
+    HintExport,         // "导出"
     HintPrint,          // "打印报表"
     HintPageSetup,      // "页面设置"
     HintFind,           // "查找文本"

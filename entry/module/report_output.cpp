@@ -4,7 +4,9 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/errors.h"
 #include "engine/model/report.h"
+#include "engine/output/export/export_registry.h"
 #include "engine/output/print_job.h"
+#include "engine/output/qt/image_files.h"
 #include "engine/output/qt/page_files.h"
 #include "engine/prepared/emf_pages.h"
 #include "engine/prepared/prepared_report.h"
@@ -37,6 +39,19 @@ void writePdf(nq::TnqReport& report, const std::string& path)
     pdf.Commit();
 }
 
+// Any other registered format (spreadsheet, web page, text, page images) by the
+// file's extension, put in place when complete.
+void writeExport(nq::TnqReport& report, const std::string& path)
+{
+    nq::ReportExport job(path, {});
+    nq::engineState().DrawingErrors.clear();
+    if (!job.Run(report, nq::preparedPages(report)))
+        throw nq::Error("The export into " + platform::utf8ToGbk(path) + " was stopped");
+    if (!nq::engineState().DrawingErrors.empty())
+        throw nq::Error(nq::engineState().DrawingErrors.front());
+    job.Commit();
+}
+
 } // namespace
 
 int buildPages(nq::TnqReport& report)
@@ -51,9 +66,14 @@ void writePages(nq::TnqReport& report, const std::string& path)
     if (path.empty())
         throw nq::Error("No output file named");
     // Either writer stages its file beside the target and names the target when it fails.
+    nq::registerObjectExportFormats();
+    nq::registerDrawnExportFormats();
+    const nq::ExportFormatInfo* format = nq::exportFormatForPath(path);
     if (endsWithNqp(path))
         nq::SavePrepared(report, platform::utf8ToGbk(path));
-    else
+    else if (format && format->Name != "PDF")
+        writeExport(report, path);
+    else // a PDF, also for a name no format claims, as before there were others
         writePdf(report, path);
 }
 

@@ -26,8 +26,10 @@ enum VelmoExportResult {
 };
 
 // Runs the same steps as PrintVelmoMv but writes the built pages to `outPath` instead of
-// showing them: a PDF file, or a prepared report when the name ends in ".nqp". Needs the
-// host's application object but no display (the offscreen platform serves). Result 1
+// showing them: a prepared report when the name ends in ".nqp", a spreadsheet, web page,
+// text or page images for ".xlsx", ".html", ".csv", ".txt", ".png" or ".svg", else a PDF
+// file. Needs the host's application object but no display (the offscreen platform
+// serves). Result 1
 // also when the number selects no document; 2 for an empty `outPath`, a template that
 // does not load or a file that cannot be written, and then no file is written.
 int ExportVelmoMv(const char* docNo, const char* serverComputer, const char* outPath);

@@ -592,3 +592,83 @@ TEST_F(VelmoHostAlone, ServerThatNeverAnswersEndsTheCallWithItsName)
         << r.out;
     EXPECT_FALSE(fs::exists(pdf));
 }
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+TEST_F(VelmoHostAlone, TheExportTakesItsFormatFromTheExtension)
+{
+    const std::string host = shellQuoted(kVelmoDir + "/velmo-host");
+    for (const char* name : {"doc.pdf", "doc.txt", "doc.xlsx", "doc.html", "doc.csv"}) {
+        Outcome r = run(host + " --doc 20240001 --pdf " + shellQuoted((folder / name).string()));
+        ASSERT_EQ(r.status, 0) << name << ": " << r.out;
+    }
+    EXPECT_TRUE(readAll(folder / "doc.html").starts_with("<!DOCTYPE html>"));
+    EXPECT_TRUE(readAll(folder / "doc.xlsx").starts_with("PK"));
+
+    // The text rows read as the PDF's rows, page after page.
+    std::vector<std::string> pdfRows, textRows;
+    Outcome pdf =
+        run("pdftotext -layout -enc UTF-8 " + shellQuoted((folder / "doc.pdf").string()) + " -");
+    ASSERT_EQ(pdf.status, 0) << pdf.out;
+    std::stringstream pdfText(pdf.out);
+    for (std::string line; std::getline(pdfText, line);)
+        if (!withoutBlanks(line).empty())
+            pdfRows.push_back(withoutBlanks(line));
+    // Each goods row: its product code and its last figure, the amount.
+    std::vector<std::pair<std::string, std::string>> goods;
+    std::stringstream text(readAll(folder / "doc.txt"));
+    for (std::string line; std::getline(text, line);) {
+        if (withoutBlanks(line).empty())
+            continue;
+        textRows.push_back(withoutBlanks(line));
+        std::vector<std::string> fields;
+        std::stringstream row(line);
+        for (std::string field; std::getline(row, field, '\t');)
+            fields.push_back(field);
+        if (fields.size() > 3 && fields[1].starts_with("530"))
+            goods.emplace_back(fields[1], fields.back());
+    }
+    EXPECT_EQ(textRows, pdfRows);
+    ASSERT_EQ(goods.size(), 17u);
+
+    // In the spreadsheet each goods row holds its amount as a number shown with
+    // thousands separators and two decimals, the rows in the order printed.
+    Outcome sheet =
+        run("python3 " +
+            shellQuoted(std::string(NQ_SOURCE_DIR) + "/tests/output/export/xlsx_reader.py") + " " +
+            shellQuoted((folder / "doc.xlsx").string()));
+    ASSERT_EQ(sheet.status, 0) << sheet.out;
+    std::map<int, std::string> codeOfRow;
+    std::multimap<int, double> amountsOfRow;
+    std::stringstream cells(sheet.out);
+    for (std::string line; std::getline(cells, line);) {
+        std::stringstream words(line);
+        std::string what, ref, kind, value, format;
+        words >> what >> ref >> kind >> value >> format;
+        if (what != "cell")
+            continue;
+        const int row = std::stoi(ref.substr(ref.find_first_of("0123456789")));
+        if (value.starts_with("530")) // the product code, a number as any other
+            codeOfRow[row] = value;
+        if (kind == "n" && format == "#,##0.00")
+            amountsOfRow.emplace(row, std::stod(value));
+    }
+    ASSERT_EQ(codeOfRow.size(), goods.size());
+    auto good = goods.begin();
+    for (const auto& [row, code] : codeOfRow) {
+        EXPECT_EQ(code, good->first) << "row " << row;
+        std::string printed = good->second;
+        std::erase(printed, ',');
+        const double amount = std::stod(printed);
+        const auto [from, to] = amountsOfRow.equal_range(row);
+        EXPECT_TRUE(std::any_of(from, to, [&](const auto& a) { return a.second == amount; }))
+            << code << " " << good->second;
+        ++good;
+    }
+}

@@ -41,6 +41,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <filesystem>
+#include <fstream>
 
 using namespace nq;
 using namespace outputtest;
@@ -250,6 +251,35 @@ TEST_F(PreviewWindow, SaveAndOpenRoundTrip)
     EXPECT_EQ(labelOf(*form), "\xE9\xA1\xB5 1/4");
     EXPECT_EQ(report.PreparedPages->Count(), 0); // the window holds the pages
     fs::remove_all(dir);
+}
+
+TEST_F(PreviewWindow, TheExportButtonWritesTheFormatTheNameAsks)
+{
+    addNumberedPages(2);
+    const fs::path dir = fs::temp_directory_path() / ("nq_preview_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto form = open();
+    QToolButton* button = form->Button(TnqPreviewButtonId::Export);
+    ASSERT_TRUE(button->isVisibleTo(form.get()));
+    EXPECT_EQ(button->toolTip().toStdString(), "导出");
+    ui.fileAnswers.push_back((dir / "pages.txt").string());
+    QTest::mouseClick(button, Qt::LeftButton);
+    std::ifstream in(dir / "pages.txt", std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(written, "Page 1\nLine 1.1\nPage 2\nLine 2.1\n");
+    EXPECT_EQ(form->Pages()->Count(), 2); // the window keeps its pages
+
+    // A name no format writes is explained, and nothing is written.
+    ui.fileAnswers.push_back((dir / "pages.doc").string());
+    form->ExportFile();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("pages.doc"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "pages.doc"));
+    fs::remove_all(dir);
+
+    report.PreviewButtons = pbZoom | pbPrint;
+    form->ApplyReportSettings();
+    EXPECT_FALSE(button->isVisibleTo(form.get()));
 }
 
 TEST_F(PreviewWindow, FilesThatCannotBeOpenedOrSavedAreExplainedInChinese)

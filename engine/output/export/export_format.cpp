@@ -101,6 +101,7 @@ void ExportFormat::ExportObject(TnqView& view)
     object.FrameStyle = view.FrameStyle;
     object.FillColor = view.FillColor;
     object.FormatCode = view.FormatCode;
+    object.GapX = view.GapX + int(std::nearbyint(view.FrameWidth / 2));
     if (view.ObjectType == otMemo) {
         const auto& memo = static_cast<const TnqMemoView&>(view);
         object.Font = memo.Font;

@@ -46,6 +46,7 @@ struct ExportedObject {
     uint16_t FrameStyle = 0;
     int32_t FillColor = 0;
     int32_t FormatCode = 0;
+    int GapX = 0; // the space between frame and text, half the frame included
 
     // The printed lines joined by line feeds.
     std::string Text() const;

@@ -70,17 +70,6 @@ private:
 
 } // namespace
 
-std::string ExportFormatInfo::DialogFilter() const
-{
-    std::string filter = Name + " (";
-    for (const std::string& extension : Extensions) {
-        if (&extension != &Extensions.front())
-            filter += ' ';
-        filter += "*." + extension;
-    }
-    return filter + ")";
-}
-
 void registerExportFormat(ExportFormatInfo format)
 {
     auto& formats = registry();

@@ -42,9 +42,6 @@ struct ExportFormatInfo {
         MakeFormat;
     std::function<std::unique_ptr<PageOutput>(const std::string& path, const ExportOptions&)>
         MakeOutput;
-
-    // "XLSX (*.xlsx)", as a file dialog offers it.
-    std::string DialogFilter() const;
 };
 
 // Adds a format, or replaces the one of the same name.

@@ -211,9 +211,18 @@ std::string HtmlExport::pageMarkup(const ExportedPage& page) const
         }
         if (object.Kind != ExportedKind::Text)
             continue;
-        const std::string frame = borderStyle(object) + fillStyle(object);
-        if (!frame.empty())
-            html += "<div style=\"" + place + frame + "\"></div>\n";
+        const std::string fill = fillStyle(object);
+        if (!fill.empty())
+            html += "<div style=\"" + place + fill + "\"></div>\n";
+        // A frame line is centred on the object's edge, as drawn, so that the frames
+        // of neighbouring objects fall on one line.
+        const std::string border = borderStyle(object);
+        if (!border.empty()) {
+            const double w = std::max(1.0f, object.FrameWidth);
+            html += "<div style=\"left:" + px(box.Left - w / 2) + ";top:" + px(box.Top - w / 2) +
+                    ";width:" + px(box.width() + w) + ";height:" + px(box.height() + w) + border +
+                    "\"></div>\n";
+        }
         const std::string font = fontStyle(object);
         const bool rotated = (object.Alignment & nqtaVertical) != 0;
         for (const ExportedLine& line : object.Lines) {
@@ -229,7 +238,7 @@ std::string HtmlExport::pageMarkup(const ExportedPage& page) const
             // other widths keeps right and centred texts in their place.
             html += "<div style=\"left:" + px(box.Left) + ";top:" + px(line.Y) +
                     ";width:" + px(box.width()) + ";padding:0 " +
-                    px(std::max(0, std::min(line.X - box.Left, box.width() / 2))) +
+                    px(std::clamp(object.GapX, 0, box.width() / 2)) +
                     ";text-align:" + textAlign(object.Alignment) + ";" + font + "\">" +
                     htmlText(line.Text) + "</div>\n";
         }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -58,7 +59,9 @@ struct CellValue {
     std::string format; // UTF-8 display format of a number
 };
 
-CellValue valueOf(const GridCell& cell)
+// `grouped`: the column shows thousands separators elsewhere, so its smaller numbers
+// take the same format.
+CellValue valueOf(const GridCell& cell, bool grouped)
 {
     std::string gbk = cell.Object->Text();
     for (const ExportedObject* joined : cell.Joined) {
@@ -70,9 +73,11 @@ CellValue valueOf(const GridCell& cell)
     if (gbk.empty())
         return value;
     if (gbk.find('\n') == std::string::npos) {
-        if (const auto number = readDisplayedNumber(gbk)) {
+        if (auto number = readDisplayedNumber(gbk)) {
             value.kind = CellValue::Number;
             value.number = number->Value;
+            if (grouped && !number->Percent)
+                number->Thousands = true;
             value.format = number->SpreadsheetFormat();
             return value;
         }
@@ -103,6 +108,9 @@ struct XlsxExport::Private {
     int sheets = 0;
     std::vector<lxw_row_t> breaks;
     std::map<std::string, lxw_format*> formats;
+    // The left edges of objects that printed a number with thousands separators: the
+    // amounts of a column, which all take the separators.
+    std::set<int> groupedLefts;
 
     std::string gbkPath() const { return platform::utf8ToGbk(path); }
 
@@ -267,7 +275,8 @@ struct XlsxExport::Private {
             // first cell has its value.
             for (; next < layout.Cells.size() && layout.Cells[next].Row == r; ++next) {
                 const GridCell& cell = layout.Cells[next];
-                const CellValue value = valueOf(cell);
+                const CellValue value =
+                    valueOf(cell, groupedLefts.count(cell.Object->Box.Left) != 0);
                 lxw_format* format = formatOf(*cell.Object, value);
                 const lxw_col_t first = lxw_col_t(cell.Column);
                 const lxw_col_t last = lxw_col_t(cell.LastColumn);
@@ -333,11 +342,19 @@ void XlsxExport::BeginDocument(const std::string& title)
     d->rowBase = 0;
     d->breaks.clear();
     d->formats.clear();
+    d->groupedLefts.clear();
 }
 
 void XlsxExport::SurveyPage(const ExportedPage& page)
 {
     d->grid.Survey(page);
+    for (const ExportedObject& object : page.Objects) {
+        if (!ReportGrid::Placed(object) || object.Lines.size() != 1)
+            continue;
+        const auto number = readDisplayedNumber(object.Lines.front().Text);
+        if (number && number->Thousands)
+            d->groupedLefts.insert(object.Box.Left);
+    }
 }
 
 void XlsxExport::WritePage(const ExportedPage& page)

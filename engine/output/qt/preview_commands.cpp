@@ -6,9 +6,11 @@
 #include "engine/core/string_table.h"
 #include "engine/model/page.h"
 #include "engine/model/report.h"
+#include "engine/output/export/export_registry.h"
 #include "engine/output/page_layout.h"
 #include "engine/output/page_range.h"
 #include "engine/output/print_job.h"
+#include "engine/output/qt/image_files.h"
 #include "engine/output/qt/preview_form.h"
 #include "engine/output/qt/print_dialog.h"
 #include "engine/output/qt/progress_form.h"
@@ -17,6 +19,7 @@
 #include "engine/prepared/emf_pages.h"
 #include "engine/prepared/prepared_report.h"
 #include "engine/printer/printer_model.h"
+#include "platform/gbk_codec.h"
 #include "platform/qt/qt_printer.h"
 #include "platform/services.h"
 #include "platform/ui.h"
@@ -88,6 +91,38 @@ void TnqPreviewForm::SaveFile()
         showError(e);
     }
     ConnectReport(*report_);
+}
+
+void TnqPreviewForm::ExportFile()
+{
+    if (!report_ || !hasPages())
+        return;
+    registerObjectExportFormats();
+    registerDrawnExportFormats();
+    platform::FileDialogRequest request;
+    for (const ExportFormatInfo& format : exportFormats()) {
+        std::string patterns;
+        for (const std::string& extension : format.Extensions)
+            patterns += (patterns.empty() ? "*." : ";*.") + extension;
+        request.filter += (request.filter.empty() ? "" : "|") + format.Name + "|" + patterns;
+    }
+    request.defaultExt = exportFormats().front().Extensions.front();
+    const std::optional<std::string> file = platform::ui().saveFileName(request);
+    if (!file)
+        return;
+    DisconnectReport();
+    try {
+        // The format is the one the name's extension asks for; the file is in place only
+        // when complete.
+        ReportExport job(platform::gbkToUtf8(*file), {});
+        TnqProgressForm progress(this);
+        if (job.Run(*report_, preparedPages(*report_), &progress))
+            job.Commit();
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    ConnectReport(*report_);
+    ResetView(false);
 }
 
 bool TnqPreviewForm::rebuild()

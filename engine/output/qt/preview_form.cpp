@@ -191,6 +191,7 @@ void TnqPreviewForm::buildWidgets()
     bar->addWidget(separator());
     button(Id::Open, TextId::HintOpen, 201, TextId::HelpTopicOpen);
     button(Id::Save, TextId::HintSave, 202, TextId::HelpTopicSave);
+    button(Id::Export, TextId::HintExport, 202, TextId::HintExport);
     button(Id::Print, TextId::HintPrint, 203, TextId::HelpTopicPrint);
     button(Id::PageSetup, TextId::HintPageSetup, 203, TextId::HelpTopicPrint);
     bar->addWidget(separator());
@@ -216,6 +217,7 @@ void TnqPreviewForm::buildWidgets()
             [this] { GoToPage(state_.PageCount()); });
     connect(w_->buttons[Id::Open], &QToolButton::clicked, this, [this] { LoadFile(); });
     connect(w_->buttons[Id::Save], &QToolButton::clicked, this, [this] { SaveFile(); });
+    connect(w_->buttons[Id::Export], &QToolButton::clicked, this, [this] { ExportFile(); });
     connect(w_->buttons[Id::Print], &QToolButton::clicked, this, [this] { PrintReport(); });
     connect(w_->buttons[Id::PageSetup], &QToolButton::clicked, this, [this] { PageSetup(); });
     connect(w_->buttons[Id::Find], &QToolButton::clicked, this, [this] { FindText(); });
@@ -406,6 +408,8 @@ void TnqPreviewForm::ApplyReportSettings()
     w_->zoomSeparator->setVisible(shown & pbZoom);
     show(Id::Open, shown & pbLoad);
     show(Id::Save, shown & pbSave);
+    // Exporting writes the pages into a file too: offered with saving.
+    show(Id::Export, shown & pbSave);
     show(Id::Print, shown & pbPrint);
     show(Id::Find, shown & pbFind);
     show(Id::PageSetup, shown & pbPageSetup);

@@ -39,6 +39,7 @@ enum class TnqPreviewButtonId {
     Last,
     Open,
     Save,
+    Export,
     Print,
     PageSetup,
     Find,
@@ -98,6 +99,8 @@ public:
     void GoToPage(int pageNo);
     void LoadFile();
     void SaveFile();
+    // The pages into a file of a registered export format, chosen by its extension.
+    void ExportFile();
     void PrintReport();
     void FindText();
     void FindAgain();

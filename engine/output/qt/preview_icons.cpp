@@ -104,6 +104,13 @@ void draw(QPainter& p, TnqPreviewButtonId id)
         p.setBrush(QColor(200, 200, 200));
         p.drawRect(7, 14, 9, 6);
         break;
+    case Id::Export:
+        sheet(p, {3, 2, 12, 16});
+        p.setPen(QPen(QColor(40, 120, 60), 2));
+        p.drawLine(10, 14, 20, 14);
+        p.drawLine(16, 10, 20, 14);
+        p.drawLine(16, 18, 20, 14);
+        break;
     case Id::Print:
         sheet(p, {6, 2, 11, 7});
         p.setPen(QColor(60, 60, 60));

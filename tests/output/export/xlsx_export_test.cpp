@@ -69,7 +69,7 @@ TEST_F(XlsxExportTest, OneGridAcrossPagesWithNumbersAsNumbers)
              "cell B4 s 螺丝",
              "cell C4 n 1234.5 #,##0.00",
              "cell B5 s Bolt, M8",
-             "cell C5 n -56 0.00", // no thousands to separate: shown as printed
+             "cell C5 n -56 #,##0.00", // as the other amounts of its column
              // Page 2 begins on row 6 with its title, in the same columns.
              "cell A6 s 调拨单",
              "cell A8 s 编号",
