@@ -63,6 +63,16 @@ void ExportFormat::beginCollecting(const TnqPreparedPage& page, int index)
     page_.Objects.clear();
     page_.SheetWidth = page.Metrics.SheetWidth;
     page_.SheetHeight = page.Metrics.SheetHeight;
+    page_.ScaleX = page_.ScaleY = 1;
+    page_.OffsetX = page_.OffsetY = 0;
+    const TnqPrinterMetrics& m = page.Metrics;
+    if (page.MarginsUsed == 0 && m.SheetWidth > 0 && m.SheetHeight > 0) {
+        const TnqRect& margins = page.Margins;
+        page_.ScaleX = double(m.AreaWidth - margins.Left - margins.Right) / m.SheetWidth;
+        page_.ScaleY = double(m.AreaHeight - margins.Top - margins.Bottom) / m.SheetHeight;
+        page_.OffsetX = margins.Left + m.OffsetX;
+        page_.OffsetY = margins.Top + m.OffsetY;
+    }
     if (page_.SheetWidth <= 0 || page_.SheetHeight <= 0) {
         page_.SheetWidth = unitsOfTenths(page.PaperWidth);
         page_.SheetHeight = unitsOfTenths(page.PaperHeight);

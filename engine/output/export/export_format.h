@@ -58,7 +58,16 @@ struct ExportedPage {
     int Index = 0; // 0-based
     int SheetWidth = 0;
     int SheetHeight = 0;
+    // Where the page's units lie on the sheet: a page printed within its margins is
+    // scaled into them and moved by them, as drawing places it.
+    double ScaleX = 1;
+    double ScaleY = 1;
+    int OffsetX = 0;
+    int OffsetY = 0;
     std::vector<ExportedObject> Objects;
+
+    double SheetX(double x) const { return x * ScaleX + OffsetX; }
+    double SheetY(double y) const { return y * ScaleY + OffsetY; }
 
     // Every text line of the page, in reading order, grouped into rows: lines whose
     // tops lie within a few units of one another share a row, ordered by X.

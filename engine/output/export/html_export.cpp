@@ -195,17 +195,22 @@ std::string HtmlExport::pageMarkup(const ExportedPage& page) const
     std::string html = "<div class=\"page\" style=\"width:" + px(page.SheetWidth) +
                        ";height:" + px(page.SheetHeight) + "\">\n";
     for (const ExportedObject& object : page.Objects) {
+        // On the sheet, as drawing places the page.
+        const auto x = [&](double v) { return page.SheetX(v); };
+        const auto y = [&](double v) { return page.SheetY(v); };
+        const auto w = [&](double v) { return v * page.ScaleX; };
+        const auto h = [&](double v) { return v * page.ScaleY; };
         const TnqRect& box = object.Box;
-        const std::string place = "left:" + px(box.Left) + ";top:" + px(box.Top) +
-                                  ";width:" + px(box.width()) + ";height:" + px(box.height());
+        const std::string place = "left:" + px(x(box.Left)) + ";top:" + px(y(box.Top)) +
+                                  ";width:" + px(w(box.width())) + ";height:" + px(h(box.height()));
         if (object.Kind == ExportedKind::Line) {
             // A line runs along the left edge (vertical) or the top edge of its box.
             const std::string width = px(std::max(1.0f, object.FrameWidth));
             const std::string color = hexColor(exportRgb(object.FrameColor, 0));
             const bool vertical = box.width() == 0;
-            html += "<div style=\"left:" + px(box.Left) + ";top:" + px(box.Top) +
-                    (vertical ? ";height:" + px(box.height()) + ";border-left:"
-                              : ";width:" + px(box.width()) + ";border-top:") +
+            html += "<div style=\"left:" + px(x(box.Left)) + ";top:" + px(y(box.Top)) +
+                    (vertical ? ";height:" + px(h(box.height())) + ";border-left:"
+                              : ";width:" + px(w(box.width())) + ";border-top:") +
                     width + " solid " + color + "\"></div>\n";
             continue;
         }
@@ -218,10 +223,10 @@ std::string HtmlExport::pageMarkup(const ExportedPage& page) const
         // of neighbouring objects fall on one line.
         const std::string border = borderStyle(object);
         if (!border.empty()) {
-            const double w = std::max(1.0f, object.FrameWidth);
-            html += "<div style=\"left:" + px(box.Left - w / 2) + ";top:" + px(box.Top - w / 2) +
-                    ";width:" + px(box.width() + w) + ";height:" + px(box.height() + w) + border +
-                    "\"></div>\n";
+            const double line = std::max(1.0f, object.FrameWidth);
+            html += "<div style=\"left:" + px(x(box.Left) - line / 2) +
+                    ";top:" + px(y(box.Top) - line / 2) + ";width:" + px(w(box.width()) + line) +
+                    ";height:" + px(h(box.height()) + line) + border + "\"></div>\n";
         }
         const std::string font = fontStyle(object);
         const bool rotated = (object.Alignment & nqtaVertical) != 0;
@@ -229,15 +234,15 @@ std::string HtmlExport::pageMarkup(const ExportedPage& page) const
             if (line.Text.empty())
                 continue;
             if (rotated) {
-                html += "<div style=\"left:" + px(line.X) + ";top:" + px(line.Y) + ";" + font +
-                        ";transform:rotate(-90deg);transform-origin:left top\">" +
+                html += "<div style=\"left:" + px(x(line.X)) + ";top:" + px(y(line.Y)) + ";" +
+                        font + ";transform:rotate(-90deg);transform-origin:left top\">" +
                         htmlText(line.Text) + "</div>\n";
                 continue;
             }
             // Across the object's width with its alignment, so that a browser font of
             // other widths keeps right and centred texts in their place.
-            html += "<div style=\"left:" + px(box.Left) + ";top:" + px(line.Y) +
-                    ";width:" + px(box.width()) + ";padding:0 " +
+            html += "<div style=\"left:" + px(x(box.Left)) + ";top:" + px(y(line.Y)) +
+                    ";width:" + px(w(box.width())) + ";padding:0 " +
                     px(std::clamp(object.GapX, 0, box.width() / 2)) +
                     ";text-align:" + textAlign(object.Alignment) + ";" + font + "\">" +
                     htmlText(line.Text) + "</div>\n";

@@ -12,10 +12,10 @@ using namespace exporttest;
 namespace {
 
 // The reader's lines for the file.
-std::vector<std::string> readBack(const fs::path& file)
+std::vector<std::string> readBack(const fs::path& file, const std::string& options = {})
 {
-    const std::string command =
-        "python3 '" NQ_SOURCE_DIR "/tests/output/export/xlsx_reader.py' '" + file.string() + "'";
+    const std::string command = "python3 '" NQ_SOURCE_DIR "/tests/output/export/xlsx_reader.py' '" +
+                                file.string() + "' " + options;
     std::vector<std::string> lines;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -85,6 +85,20 @@ TEST_F(XlsxExportTest, OneGridAcrossPagesWithNumbersAsNumbers)
          })
         EXPECT_TRUE(has(lines, line)) << line << "\n" << all;
     EXPECT_EQ(all.find("<f>"), std::string::npos);
+}
+
+TEST_F(XlsxExportTest, FontsAlignmentAndFramesAsPrinted)
+{
+    addListPage({{"001", "a", "1.00"}});
+    ASSERT_TRUE(exportTo("look.xlsx"));
+    const auto lines = readBack(place / "look.xlsx", "--styles");
+    for (const char* line : {
+             "style A1 Arial 10 bold center borders=----", // the title, unframed
+             "style A3 Arial 10 left borders=LRTB",        // the framed header
+             "style C4 Arial 10 right borders=LRTB",       // an amount
+             "style B3 Arial 10 left borders=LRTB",        // the next header
+         })
+        EXPECT_TRUE(has(lines, line)) << line << "\n" << joined(lines);
 }
 
 TEST_F(XlsxExportTest, AnObjectOverSeveralRowsIsOneMergedCellKeepingItsValue)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Prints what a spreadsheet holds, one line per cell and per sheet fact, for tests:
    sheet NAME | cell REF n VALUE FORMAT | cell REF s TEXT | merge RANGE | break ROW
-   | col FIRST-LAST WIDTH"""
+   | col FIRST-LAST WIDTH; with --styles also "style REF FONT SIZE [bold] [italic]
+   ALIGN borders=LRTB" for every cell."""
 import re
 import sys
 import zipfile
@@ -11,7 +12,8 @@ NS = {"m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}
 REL = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}id"
 BUILTIN = {0: "General", 1: "0", 2: "0.00", 3: "#,##0", 4: "#,##0.00", 9: "0%", 10: "0.00%"}
 
-book = zipfile.ZipFile(sys.argv[1])
+styled = "--styles" in sys.argv
+book = zipfile.ZipFile([a for a in sys.argv[1:] if a != "--styles"][0])
 names = set(book.namelist())
 shared = []
 if "xl/sharedStrings.xml" in names:
@@ -22,6 +24,27 @@ formats = dict(BUILTIN)
 for f in styles.findall("m:numFmts/m:numFmt", NS):
     formats[int(f.get("numFmtId"))] = f.get("formatCode")
 xfs = [int(xf.get("numFmtId", "0")) for xf in styles.findall("m:cellXfs/m:xf", NS)]
+fonts = []
+for f in styles.findall("m:fonts/m:font", NS):
+    name = f.find("m:name", NS)
+    size = f.find("m:sz", NS)
+    fonts.append("%s %s%s%s" % (name.get("val") if name is not None else "?",
+                                size.get("val") if size is not None else "?",
+                                " bold" if f.find("m:b", NS) is not None else "",
+                                " italic" if f.find("m:i", NS) is not None else ""))
+borders = []
+for b in styles.findall("m:borders/m:border", NS):
+    sides = ""
+    for side, letter in (("left", "L"), ("right", "R"), ("top", "T"), ("bottom", "B")):
+        e = b.find("m:" + side, NS)
+        sides += letter if e is not None and e.get("style") else "-"
+    borders.append(sides)
+looks = []
+for xf in styles.findall("m:cellXfs/m:xf", NS):
+    a = xf.find("m:alignment", NS)
+    align = a.get("horizontal", "general") if a is not None else "general"
+    looks.append("%s %s borders=%s" % (fonts[int(xf.get("fontId", "0"))], align,
+                                       borders[int(xf.get("borderId", "0"))]))
 
 workbook = ET.fromstring(book.read("xl/workbook.xml"))
 rels = ET.fromstring(book.read("xl/_rels/workbook.xml.rels"))
@@ -34,6 +57,8 @@ for sheet in workbook.findall("m:sheets/m:sheet", NS):
         print("col %s-%s %s" % (col.get("min"), col.get("max"), col.get("width")))
     for c in root.iter("{%s}c" % NS["m"]):
         kind = c.get("t", "n")
+        if styled:
+            print("style", c.get("r"), looks[int(c.get("s", "0"))])
         fmt = formats.get(xfs[int(c.get("s", "0"))], "?")
         v = c.find("m:v", NS)
         if kind == "s":
