@@ -16,6 +16,7 @@
 #include "engine/expr/variant_ops.h"
 #include "engine/model/band_view.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -31,21 +32,44 @@ constexpr char kCount = 15;
 
 constexpr double kMinStart = 1e300;
 
-// The fields of a key, without their end bytes.
-std::vector<std::string_view> keyFields(std::string_view key)
-{
-    std::vector<std::string_view> fields;
-    size_t start = 0;
-    for (size_t i = 0; i < key.size(); ++i) {
-        if (key[i] == kFieldEnd) {
-            fields.push_back(key.substr(start, i - start));
-            start = i + 1;
+// The fields of a key, without their end bytes. A key has at most five fields that are
+// read (a column, the band's name, the code, the expression and the flag), so they are
+// kept in place: this runs for every key of every record.
+class KeyFields {
+public:
+    explicit KeyFields(std::string_view key)
+    {
+        size_t start = 0;
+        for (size_t i = 0; i < key.size(); ++i) {
+            if (key[i] == kFieldEnd) {
+                add(key.substr(start, i - start));
+                start = i + 1;
+            }
         }
+        if (start < key.size())
+            add(key.substr(start));
     }
-    if (start < key.size())
-        fields.push_back(key.substr(start));
-    return fields;
-}
+
+    size_t size() const { return count_ - first_; }
+    bool empty() const { return size() == 0; }
+    // Only the first kKept fields are kept; the count is the key's whole count.
+    std::string_view operator[](size_t i) const { return fields_[first_ + i]; }
+    void dropFirst() { ++first_; }
+
+private:
+    static constexpr size_t kKept = 6;
+
+    void add(std::string_view field)
+    {
+        if (count_ < kKept)
+            fields_[count_] = field;
+        ++count_;
+    }
+
+    std::array<std::string_view, kKept> fields_{};
+    size_t first_ = 0;
+    size_t count_ = 0;
+};
 
 bool isDigit(char c)
 {
@@ -98,11 +122,11 @@ void TnqRunBand::Aggregate(bool crossColumn)
                               key[column.size()] == kFieldEnd)
                           : holdsCells && !key.empty() && isDigit(key[0]))
                 continue;
-            std::vector<std::string_view> fields = keyFields(key);
+            KeyFields fields(key);
             if (perColumn) {
                 if (fields.empty() || fields[0] != column)
                     continue;
-                fields.erase(fields.begin());
+                fields.dropFirst();
             } else if (holdsCells && !fields.empty() && !fields[0].empty() &&
                        isDigit(fields[0][0])) {
                 continue; // a column total: it takes the records of its column only
@@ -110,12 +134,13 @@ void TnqRunBand::Aggregate(bool crossColumn)
             if (fields.size() < 4 || fields[1].empty())
                 continue;
             const char code = fields[1][0];
-            const std::string expression(fields[2]);
+            const std::string_view expression = fields[2];
             const std::string_view flag = trimmed(fields[3]);
             if (code != kCount) {
-                if (!haveLast || expression != lastExpression)
-                    value = exprGlobals().Parser.Calc(expression);
-                lastExpression = expression;
+                if (!haveLast || expression != lastExpression) {
+                    lastExpression.assign(expression);
+                    value = exprGlobals().Parser.Calc(lastExpression);
+                }
                 haveLast = true;
             } else {
                 haveLast = false;
@@ -161,9 +186,9 @@ void TnqRunBand::reportTotallingError(int keyIndex, const std::exception& error)
     // Named like any object error: the object whose text holds the call, with the data
     // band over whose records it totals and the call itself in the message.
     EngineState& state = engineState();
-    std::vector<std::string_view> fields = keyFields(Values.Name(keyIndex));
+    KeyFields fields(Values.Name(keyIndex));
     if (!fields.empty() && !fields[0].empty() && isDigit(fields[0][0]))
-        fields.erase(fields.begin());
+        fields.dropFirst();
     std::string call;
     if (fields.size() >= 4 && !fields[1].empty()) {
         static const char* const names[] = {"SUM", "MIN", "MAX", "AVG", "COUNT"};
@@ -199,7 +224,7 @@ void TnqRunBand::resetShownAccumulators()
     for (TnqBand* shown : AggregateSources) {
         TnqAccumulators& values = shown->Values;
         for (int i = 0; i < values.Count(); ++i) {
-            const std::vector<std::string_view> fields = keyFields(values.Name(i));
+            const KeyFields fields(values.Name(i));
             if (fields.empty())
                 continue;
             const bool perColumnCopy = !fields[0].empty() && isDigit(fields[0][0]);
@@ -217,7 +242,7 @@ void TnqRunBand::resetShownAccumulators()
 void TnqRunBand::ResetAllValues()
 {
     for (int i = 0; i < Values.Count(); ++i) {
-        const std::vector<std::string_view> fields = keyFields(Values.Name(i));
+        const KeyFields fields(Values.Name(i));
         const bool perColumnCopy = !fields.empty() && !fields[0].empty() && isDigit(fields[0][0]);
         const size_t codeField = perColumnCopy ? 2 : 1;
         const char code =

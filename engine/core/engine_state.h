@@ -59,7 +59,12 @@ struct EngineState {
     bool printing() const { return DocumentMode == DocumentModeKind::Printing; }
 };
 
-EngineState& engineState();
+// Inline: every object, band and text asks for it, many times a record.
+inline EngineState& engineState()
+{
+    static EngineState state;
+    return state;
+}
 void resetEngineState();
 
 // Adds a message to DrawingErrors once: a page drawn again (the preview repaints) adds
