@@ -75,8 +75,10 @@ void StagedFile::write(std::string_view bytes)
     }
 }
 
-void StagedFile::commit()
+void StagedFile::finish()
 {
+    if (finished_)
+        return;
     if (fd_ < 0)
         throw nq::Error(nq::text(nq::TextId::CannotWriteFile) + " \"" + utf8ToGbk(target_) + "\"");
     // On disk before it takes the target's name: a crash after the rename leaves the
@@ -87,6 +89,12 @@ void StagedFile::commit()
     fd_ = -1;
     if (::close(fd) != 0)
         fail("close", errno);
+    finished_ = true;
+}
+
+void StagedFile::commit()
+{
+    finish();
     if (::rename(temporary_.c_str(), target_.c_str()) != 0)
         fail("rename", errno);
     committed_ = true;

@@ -29,8 +29,12 @@ public:
     // Appends to the temporary; throws nq::Error naming the target on a write error
     // (a full disk).
     void write(std::string_view bytes);
-    // Flushes the temporary to disk and renames it over the target. Throws nq::Error
-    // naming the target when either fails; the temporary is gone then.
+    // Flushes the temporary to disk and closes it, keeping it for `commit`: writers of a
+    // file per page finish each page so that a long report holds no descriptor per page.
+    // Throws nq::Error naming the target when either fails; the temporary is gone then.
+    void finish();
+    // Finishes the temporary if it is still open and renames it over the target. Throws
+    // nq::Error naming the target when that fails; the temporary is gone then.
     void commit();
     // Drops what was written.
     void discard();
@@ -41,6 +45,7 @@ private:
     std::string target_;
     std::string temporary_;
     int fd_ = -1;
+    bool finished_ = false;
     bool committed_ = false;
 };
 

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace nq;
@@ -234,6 +235,33 @@ TEST_P(PageOutputContract, AFullDiskIsAnErrorAndLeavesTheOldFile)
         },
         Error);
     EXPECT_EQ(readAll(GetParam().firstFile(place)), "old");
+    EXPECT_TRUE(leftovers().empty());
+}
+
+// A file per page must not hold a descriptor per page until the job is committed: a
+// long report ran out of them.
+TEST_P(PageOutputContract, AReportOfMorePagesThanOpenFilesIsWritten)
+{
+    for (int n = 4; n <= 40; ++n)
+        addPage({"Page " + std::to_string(n)});
+    const auto open = std::distance(fs::directory_iterator("/proc/self/fd"), {});
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(open + 12);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    bool written = false;
+    try {
+        std::unique_ptr<PageOutput> output = GetParam().make(place);
+        if (PrintPrepared(report, store(), *output, {}, nullptr)) {
+            output->Commit();
+            written = true;
+        }
+    } catch (const Error& e) {
+        ADD_FAILURE() << e.what();
+    }
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_TRUE(written);
     EXPECT_TRUE(leftovers().empty());
 }
 

@@ -82,6 +82,7 @@ void PageImageFiles::write(Drawn& page, const std::string& target)
         platform::savePng(*page.image, *files_.back());
     else
         files_.back()->write(page.svg);
+    files_.back()->finish();
 }
 
 void PageImageFiles::EndPage()

@@ -144,6 +144,7 @@ void PngFolderOutput::EndPage()
     files_.push_back(
         std::make_unique<platform::StagedFile>((std::filesystem::path(folder_) / name).string()));
     platform::savePng(*canvas_, *files_.back());
+    files_.back()->finish();
     canvas_.reset();
 }
 
