@@ -75,10 +75,28 @@ std::u32string richFromGbk(std::string_view gbk)
         ascii = ascii && static_cast<unsigned char>(c) < 0x80;
     if (ascii)
         return std::u32string(gbk.begin(), gbk.end());
+    // GBK's euro sign (the single byte 0x80) is no GB18030; it is given GB18030's form.
+    std::string input;
+    input.reserve(gbk.size());
+    for (size_t i = 0; i < gbk.size();) {
+        const auto b = static_cast<unsigned char>(gbk[i]);
+        if (b < 0x80) {
+            input += char(b);
+            ++i;
+        } else if (b == 0x80) {
+            input += "\xA2\xE3";
+            ++i;
+        } else {
+            const bool four = i + 3 < gbk.size() && gbk[i + 1] >= '0' && gbk[i + 1] <= '9';
+            const size_t n = std::min(gbk.size() - i, size_t(four ? 4 : 2));
+            input.append(gbk.substr(i, n));
+            i += n;
+        }
+    }
     thread_local Iconv decoder("UTF-32LE", "GB18030");
     const char32_t question = U'?';
     const std::string bytes =
-        decoder.run(gbk, 1, std::string_view(reinterpret_cast<const char*>(&question), 4));
+        decoder.run(input, 1, std::string_view(reinterpret_cast<const char*>(&question), 4));
     std::u32string out(bytes.size() / 4, U'\0');
     std::memcpy(out.data(), bytes.data(), out.size() * 4);
     return out;
@@ -308,8 +326,12 @@ void RichDocument::remove(int start, int end)
         defaultFormat_ = charFormat_[0];
     const int paragraph = paragraphOf(start);
     const auto marks = std::count(text_.begin() + start, text_.begin() + end, kParagraphMark);
-    paraFormats_.erase(paraFormats_.begin() + paragraph + 1,
-                       paraFormats_.begin() + paragraph + 1 + marks);
+    // The joined paragraph ends with the mark of the last paragraph involved and takes
+    // its format, unless nothing of that paragraph is left: a cut to the end keeps the
+    // format of the paragraph it cut.
+    const bool atParagraphStart = start == 0 || text_[size_t(start - 1)] == kParagraphMark;
+    const int first = !atParagraphStart && end == length() ? paragraph + 1 : paragraph;
+    paraFormats_.erase(paraFormats_.begin() + first, paraFormats_.begin() + first + marks);
     text_.erase(size_t(start), size_t(end - start));
     charFormat_.erase(charFormat_.begin() + start, charFormat_.begin() + end);
 }

@@ -108,7 +108,9 @@ public:
     // Replaces [start, end) with text that takes the format of the character at start,
     // as typing over a selection does.
     void replace(int start, int end, std::u32string_view text);
-    // Removes [start, end); paragraphs joined by a removed mark keep the first one's format.
+    // Removes [start, end). Paragraphs joined by a removed mark take the format of the
+    // last of them, whose mark now ends the joined paragraph; cut off to the end of the
+    // text, the paragraph keeps its own.
     void remove(int start, int end);
     // Applies `change` to the format of every character in [start, end).
     template <class F> void changeCharFormat(int start, int end, F change);

@@ -232,8 +232,11 @@ RichDocument RtfReader::read()
     if (paragraphHasText_ || last == 0)
         doc_.setParaFormat(last, para);
     // The mark of the last paragraph is the document's end, not an empty paragraph.
-    if (!doc_.empty() && doc_.text().back() == kParagraphMark && !paragraphHasText_)
+    if (!doc_.empty() && doc_.text().back() == kParagraphMark && !paragraphHasText_) {
+        const RichParaFormat ended = doc_.paraFormat(doc_.paragraphCount() - 2);
         doc_.remove(doc_.length() - 1, doc_.length());
+        doc_.setParaFormat(doc_.paragraphCount() - 1, ended);
+    }
     return std::move(doc_);
 }
 

@@ -295,6 +295,23 @@ constexpr std::pair<TextId, const char*> kTexts[] = {
     {TextId::FnShowband, "SHOWBAND(<BandName>)/显示<BandName>."},
     {TextId::FnInc, "INC(<Value>)/递增 <Value>."},
     {TextId::FnDec, "DEC(<Value>)/递减 <Value>."},
+    {TextId::RichTextOnly, "只能是文本"},
+    {TextId::RichEditCaption, "Rich Edit"},
+    {TextId::RichOpen, "打开..."},
+    {TextId::RichSave, "保存..."},
+    {TextId::RichFileFilter, "Rich Text 文件"},
+    {TextId::RichAsciiFileFilter, "ASCII Text 文件"},
+    {TextId::RichBold, "粗体"},
+    {TextId::RichItalic, "斜体"},
+    {TextId::RichUnderline, "下划线"},
+    {TextId::RichAlignLeft, "左对齐"},
+    {TextId::RichAlignCenter, "中间对齐"},
+    {TextId::RichAlignRight, "右对齐"},
+    {TextId::RichBullets, "列表"},
+    {TextId::RichFont, "字体"},
+    {TextId::RichFontSize, "字体大小"},
+    {TextId::RichInsertExpression, "插入表达式"},
+    {TextId::RichSaveExit, "保存退出"},
 };
 
 constexpr size_t kCount = static_cast<size_t>(TextId::Count);

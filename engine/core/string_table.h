@@ -300,6 +300,25 @@ enum class TextId : int {
     FnInc,
     FnDec,
 
+    // Rich text object and its editor window
+    RichTextOnly,         // "只能是文本"
+    RichEditCaption,      // "Rich Edit"
+    RichOpen,             // "打开..."
+    RichSave,             // "保存..."
+    RichFileFilter,       // "Rich Text 文件"
+    RichAsciiFileFilter,  // "ASCII Text 文件"
+    RichBold,             // "粗体"
+    RichItalic,           // "斜体"
+    RichUnderline,        // "下划线"
+    RichAlignLeft,        // "左对齐"
+    RichAlignCenter,      // "中间对齐"
+    RichAlignRight,       // "右对齐"
+    RichBullets,          // "列表"
+    RichFont,             // "字体"
+    RichFontSize,         // "字体大小"
+    RichInsertExpression, // "插入表达式"
+    RichSaveExit,         // "保存退出"
+
     Count
 };
 

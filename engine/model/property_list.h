@@ -35,6 +35,7 @@ enum class PropertyEditor : uint8_t {
     Picture,
     DataField, // field chooser
     PageScript,
+    RichText, // rich text editor
 };
 
 struct TnqPropertyDescriptor {

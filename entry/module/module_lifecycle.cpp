@@ -7,6 +7,7 @@
 #include "engine/model/addin_registry.h"
 #include "engine/model/expression_hooks.h"
 #include "engine/model/function_library_registry.h"
+#include "engine/model/rich_view.h"
 #include "engine/output/qt/preview_form.h"
 #include "engine/output/qt/show_report.h"
 #include "engine/printer/printer_model.h"
@@ -15,6 +16,7 @@
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_printer.h"
+#include "platform/qt/qt_rich_text.h"
 #include "platform/qt/qt_settings.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_translations.h"
@@ -38,6 +40,7 @@ struct ModuleGlobals {
     std::unique_ptr<platform::QtPrinterSystem> printers;
     platform::Services previousServices;
     std::unique_ptr<platform::QtCanvas> measuringCanvas;
+    std::unique_ptr<platform::QtRichTextEngine> richText;
     QPointer<QWidget> applicationWindow;
 };
 
@@ -92,6 +95,10 @@ bool startModule()
 
     g->measuringCanvas = platform::QtCanvas::createMeasuring();
     platform::installMeasuringCanvas(g->measuringCanvas.get());
+    // The rich text object, laid out over the same fonts.
+    g->richText = std::make_unique<platform::QtRichTextEngine>();
+    platform::installRichTextEngine(g->richText.get());
+    nq::registerRichObject();
 
     platform::settings().setRoot("Software\\Nequor\\" + hostTitle());
     // The preview's "编辑页" opens a built page in the designer.
@@ -111,6 +118,8 @@ void stopModule()
     entry::clearEntryState();
 
     nq::SetPreparedPageEditor({});
+    platform::installRichTextEngine(nullptr);
+    g->richText.reset();
     platform::installMeasuringCanvas(nullptr);
     g->measuringCanvas.reset();
     platform::QtCanvas::dropFontCache();

@@ -64,11 +64,24 @@ TEST(RichDocument, ParagraphsFollowTheirMarks)
     RichParaFormat right;
     right.align = RichAlign::Right;
     doc.setParaFormat(1, right);
-    // Removing a mark joins two paragraphs; the first keeps its format.
+    // Removing a mark joins two paragraphs in the format of the one whose mark is left.
     doc.remove(2, 5);
     EXPECT_EQ(doc.text(), U"onwo\rthree");
     ASSERT_EQ(doc.paragraphCount(), 2);
-    EXPECT_EQ(doc.paraFormat(0).align, RichAlign::Center);
+    EXPECT_EQ(doc.paraFormat(0).align, RichAlign::Right);
+    // Removing whole paragraphs from the front leaves the rest as it was.
+    RichDocument front;
+    front.append(U"title\rbody", RichCharFormat());
+    front.setParaFormat(0, centred);
+    front.remove(0, 6);
+    EXPECT_EQ(front.paraFormat(0).align, RichAlign::Left);
+    // Cut off to the end, the cut paragraph keeps its format.
+    RichDocument tail;
+    tail.append(U"title\rbody", RichCharFormat());
+    tail.setParaFormat(0, centred);
+    tail.remove(2, tail.length());
+    EXPECT_EQ(tail.text(), U"ti");
+    EXPECT_EQ(tail.paraFormat(0).align, RichAlign::Center);
 
     // Inserting a mark splits the paragraph it lands in.
     doc.setParaFormat(1, right);
@@ -91,6 +104,8 @@ TEST(RichDocument, PlainTextInBothDirections)
     RichDocument wide;
     wide.append(U"€ \U0001F600", RichCharFormat());
     EXPECT_EQ(richFromGbk(wide.plainText()), U"€ \U0001F600");
+    // GBK's own euro sign reads too.
+    EXPECT_EQ(richFromGbk("\x80 \xA2\xE3"), U"€ €");
 }
 
 TEST(RichDocument, EqualityComparesFormatsNotTheirTable)

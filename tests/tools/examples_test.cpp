@@ -5,10 +5,12 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/errors.h"
 #include "engine/model/report.h"
+#include "engine/model/rich_view.h"
 #include "engine/prepared/emf_pages.h"
 #include "engine/prepared/page_objects.h"
 #include "engine/prepared/prepared_report.h"
 #include "platform/gbk_codec.h"
+#include "platform/qt/qt_rich_text.h"
 #include "tools/nqreport/build_command.h"
 #include "tools/nqreport/prepared_commands.h"
 
@@ -113,6 +115,8 @@ protected:
                 Printed p{i, view->Name, view->Left, view->Top, {}};
                 // Wrapped lines carry the byte 1 as their paragraph mark; a line
                 // of it alone marks the slice of a split text.
+                if (auto* rich = dynamic_cast<nq::TnqRichView*>(view.get()))
+                    p.lines.push_back(platform::gbkToUtf8(rich->RichEdit.plainText()));
                 for (std::string line : view->Memo) {
                     std::erase(line, '\x01');
                     if (!line.empty())
@@ -253,6 +257,45 @@ TEST_F(Examples, ATallTextSplitsOverPages)
     ASSERT_EQ(closing.size(), 1u);
     EXPECT_EQ(closing[0].page, built.result.pages - 1);
     EXPECT_EQ(built.named("PageNo").size(), size_t(built.result.pages));
+}
+
+TEST_F(Examples, RichTextWithValuesSplitsOverPages)
+{
+    platform::QtRichTextEngine engine;
+    platform::RichTextEngine* previous = platform::installRichTextEngine(&engine);
+    const Built built = build("rich_text", {{"Orders", exampleData("orders.csv")}});
+    platform::installRichTextEngine(previous);
+    EXPECT_TRUE(built.result.messages.empty());
+    const std::vector<Printed> slices = built.named("Rules");
+    ASSERT_GE(slices.size(), 3u);
+    // Each order's rules: its own values, every article once and in order, the slices
+    // on consecutive pages.
+    std::vector<std::string> orders(1);
+    for (size_t i = 0; i < slices.size(); ++i) {
+        ASSERT_EQ(slices[i].lines.size(), 1u);
+        const std::string& text = slices[i].lines[0];
+        if (i > 0 && text.rfind("卷烟调拨须知", 0) == 0)
+            orders.emplace_back();
+        orders.back() += text + "\n";
+        if (i > 0) {
+            EXPECT_LE(slices[i].page - slices[i - 1].page, 1);
+        }
+    }
+    ASSERT_EQ(orders.size(), 4u);
+    const char* customers[] = {"东城零售", "西城烟酒", "南站便利", "北区超市"};
+    for (size_t o = 0; o < orders.size(); ++o) {
+        EXPECT_NE(orders[o].find("本单据编号为 " + std::to_string(o + 1) + "，"),
+                  std::string::npos);
+        EXPECT_NE(orders[o].find(customers[o]), std::string::npos);
+        size_t at = 0;
+        for (int n = 1; n <= 40; ++n) {
+            const size_t found = orders[o].find("第 " + std::to_string(n) + " 条", at);
+            ASSERT_NE(found, std::string::npos) << o << " " << n;
+            at = found + 1;
+        }
+        EXPECT_EQ(orders[o].find("第 1 条", orders[o].find("第 1 条") + 1), std::string::npos);
+        EXPECT_NE(orders[o].find("—— 完 ——"), std::string::npos);
+    }
 }
 
 TEST_F(Examples, PageColumnsFillLeftToRight)

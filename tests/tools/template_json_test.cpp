@@ -6,6 +6,7 @@
 #include "engine/model/memo_view.h"
 #include "engine/model/picture_view.h"
 #include "engine/model/report.h"
+#include "engine/model/rich_view.h"
 #include "engine/model/template_stream.h"
 #include "platform/gbk_codec.h"
 #include "tools/nqreport/cli_text.h"
@@ -44,6 +45,14 @@ void fill(nq::TnqReport& report)
     auto* picture = static_cast<nq::TnqPictureView*>(report.CreateObject(page, nq::otPicture));
     picture->Picture = {nq::GraphicKind::Icon, std::string("\0\0\1\0 icon", 9)};
     report.CreateObject(report.Pages.Add(), nq::otLine);
+    nq::registerRichObject();
+    auto* rich =
+        static_cast<nq::TnqRichView*>(report.CreateObject(page, nq::otAddIn, "TnqRichView"));
+    platform::RichCharFormat bold;
+    bold.style = nq::fsBold;
+    bold.fontName = platform::utf8ToGbk("宋体");
+    bold.charset = 134;
+    rich->RichEdit.append(U"调拨 [X]\r€ second", bold);
     report.Dictionary.Variables = {{" Cat", ""}, {platform::utf8ToGbk("合计"), "SUM([JE0000])"}};
 }
 
@@ -65,11 +74,23 @@ TEST(TemplateJson, RoundTripsEveryStoredField)
     EXPECT_NE(text.find("{\n              \"gbk\": \"81\"\n            }"), std::string::npos)
         << text;
     EXPECT_NE(text.find("\"frameWidth\": 0.3,"), std::string::npos);
+    // A rich text object shows its plain text and keeps its rich text.
+    EXPECT_NE(text.find("\"text\": \"调拨 [X]\\r\\n€ second\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"rtf\": \"{\\\\rtf1"), std::string::npos);
 
     nq::TnqReport copy;
     templateFromJson(Json::parse(text), copy);
     EXPECT_EQ(templateToJson(copy).dump(), text);
     EXPECT_EQ(binary(copy), binary(report));
+    EXPECT_TRUE(dynamic_cast<nq::TnqRichView&>(*copy.Pages[0].Objects[3]).RichEdit ==
+                dynamic_cast<nq::TnqRichView&>(*report.Pages[0].Objects[3]).RichEdit);
+
+    // Hand-written, plain text alone is enough.
+    nq::TnqReport plain;
+    templateFromJson(Json::parse(R"({"format": "nqreport-template", "version": 24, "pages": [
+        {"objects": [{"type": "addin", "class": "TnqRichView", "text": "a\r\nb"}]}]})"),
+                     plain);
+    EXPECT_EQ(dynamic_cast<nq::TnqRichView&>(*plain.Pages[0].Objects[0]).RichEdit.text(), U"a\rb");
 }
 
 TEST(TemplateJson, MissingFieldsTakeTheObjectsDefaults)

@@ -2,6 +2,8 @@
 // tests and benchmarks.
 
 #include "engine/core/errors.h"
+#include "engine/model/rich_view.h"
+#include "platform/qt/qt_rich_text.h"
 #include "tools/nqreport/build_command.h"
 #include "tools/nqreport/cli_text.h"
 #include "tools/nqreport/commands.h"
@@ -68,6 +70,10 @@ int main(int argc, char** argv)
         return argc < 2 ? 2 : 0;
     }
     nqreport::Arguments args(argv + 2, argv + argc);
+    // Rich text objects are laid out over the fonts the commands draw with.
+    static platform::QtRichTextEngine richText;
+    platform::installRichTextEngine(&richText);
+    nq::registerRichObject();
     for (const auto& c : nqreport::commands()) {
         if (std::strcmp(argv[1], c.name) != 0)
             continue;

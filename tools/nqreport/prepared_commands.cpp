@@ -6,6 +6,7 @@
 #include "engine/model/memo_view.h"
 #include "engine/model/picture_view.h"
 #include "engine/model/report.h"
+#include "engine/model/rich_view.h"
 #include "engine/prepared/emf_pages.h"
 #include "engine/prepared/page_objects.h"
 #include "engine/prepared/prepared_report.h"
@@ -103,6 +104,8 @@ Json objectJson(const nq::TnqView& view)
         graphic.set("Bytes", int64_t(picture->Picture.Data.size()));
         result.set("Picture", std::move(graphic));
     }
+    if (const auto* rich = dynamic_cast<const nq::TnqRichView*>(&view))
+        result.set("RichText", toTerminal(rich->RichEdit.plainText()));
     result.set("ExpandedText", textLines(view.Memo));
     return result;
 }
@@ -164,6 +167,7 @@ int runPrepared(const Arguments& args)
         return 2;
     }
     const std::string bytes = readFile(args[1]);
+    nq::registerRichObject();
     nq::TnqReport report;
     nq::TnqEMFPages& pages = nq::preparedPages(report);
     std::string error;

@@ -3,6 +3,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/errors.h"
 #include "engine/model/report.h"
+#include "engine/model/rich_view.h"
 #include "engine/output/page_range.h"
 #include "engine/output/print_job.h"
 #include "engine/output/qt/qt_print_target.h"
@@ -131,6 +132,7 @@ void loadPages(nq::TnqReport& report, const PrintOptions& options)
     if (std::filesystem::is_directory(options.file, error))
         throw fileError(options.file, "is a folder, not a file");
     try {
+        nq::registerRichObject();
         nq::LoadPrepared(report, fromTerminal(options.file));
     } catch (const nq::StreamError& e) {
         throw fileError(options.file, e.what());

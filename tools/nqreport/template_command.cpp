@@ -5,6 +5,7 @@
 #include "engine/core/binary_stream.h"
 #include "engine/core/errors.h"
 #include "engine/model/report.h"
+#include "engine/model/rich_view.h"
 #include "engine/model/template_stream.h"
 #include "platform/scripted_ui.h"
 #include "platform/services.h"
@@ -126,6 +127,7 @@ int convert(const Arguments& args)
 
 void loadTemplateFile(nq::TnqReport& report, const std::string& path)
 {
+    nq::registerRichObject();
     std::string bytes = readTemplateBytes(path);
     if (const std::optional<std::string_view> json = jsonText(bytes)) {
         nq::TnqReport parsed;

@@ -6,8 +6,10 @@
 #include "engine/model/object_factory.h"
 #include "engine/model/picture_view.h"
 #include "engine/model/report.h"
+#include "engine/model/rich_view.h"
 #include "engine/model/subreport_view.h"
 #include "platform/gbk_codec.h"
+#include "platform/rich_text_rtf.h"
 
 #include <cstdio>
 #include <cstring>
@@ -318,6 +320,10 @@ Json objectToJson(const nq::TnqView& view)
         o.set("master", text(band->Master));
         o.set("columns",
               intArray({band->Columns, band->ColumnWidth, band->ColumnGap, band->NewColumnAfter}));
+    } else if (auto* rich = dynamic_cast<const nq::TnqRichView*>(&view)) {
+        // The plain text for readers; the rich text is what is read back.
+        o.set("text", Json(platform::gbkToUtf8(rich->RichEdit.plainText())));
+        o.set("rtf", text(platform::writeRtf(rich->RichEdit)));
     } else if (auto* picture = dynamic_cast<const nq::TnqPictureView*>(&view)) {
         o.set("graphic", Json(int64_t(picture->Picture.Kind)));
         o.set("blobType", Json(int64_t(picture->BlobType)));
@@ -335,6 +341,8 @@ void objectFromJson(const Json& json, nq::TnqPage& page, const std::string& wher
     std::string className;
     if (type == nq::otAddIn)
         className = readText(r.required("class"), where + ".class");
+    if (className == nq::kRichViewClassName)
+        nq::registerRichObject();
     std::unique_ptr<nq::TnqView> created = nq::CreateObject(type, className);
     nq::TnqView& view = page.AddObject(std::move(created));
 
@@ -416,6 +424,14 @@ void objectFromJson(const Json& json, nq::TnqPage& page, const std::string& wher
         checkRange(band->Columns, where + ".columns", 0, nq::kColumnLimit);
         checkRange(band->ColumnWidth, where + ".columns", -nq::kGeometryLimit, nq::kGeometryLimit);
         checkRange(band->ColumnGap, where + ".columns", -nq::kGeometryLimit, nq::kGeometryLimit);
+    } else if (auto* rich = dynamic_cast<nq::TnqRichView*>(&view)) {
+        // A hand-written template may give plain text alone.
+        const Json* plain = r.optional("text");
+        if (const Json* v = r.optional("rtf"))
+            rich->RichEdit = platform::loadRichText(readText(*v, where + ".rtf"));
+        else if (plain)
+            rich->RichEdit =
+                platform::RichDocument::fromPlainText(readText(*plain, where + ".text"));
     } else if (auto* picture = dynamic_cast<nq::TnqPictureView*>(&view)) {
         if (const Json* v = r.optional("graphic"))
             picture->Picture.Kind = nq::GraphicKind(readInteger(*v, where + ".graphic", 0, 3));
