@@ -2,6 +2,7 @@
 
 #include "engine/build/report_db_dataset.h"
 #include "engine/model/report.h"
+#include "engine/model/rich_view.h"
 #include "entry/chg_body_fields.h"
 #include "platform/client_dataset.h"
 #include "platform/remote_connection.h"
@@ -60,7 +61,7 @@ Tfm_VelmoMvPrint::Tfm_VelmoMvPrint()
       nqReport1(reportComponent(this)),
       nqDBDataSet1(reportDataset(this, "nqDBDataSet1", cds_ChgBody)),
       nqDBDataSet3(reportDataset(this, "nqDBDataSet3", cds_company)),
-      nqRichObject1(new platform::Component(this, "nqRichObject1"))
+      nqRichObject1(new nq::TnqRichObject(this, "nqRichObject1"))
 {
     defineChgBodyFields(*cds_ChgBody);
     defineChgHeaderFields(*cds_ChgHeader);

@@ -4,6 +4,7 @@
 // document's rows, the report datasets through which the report reads them and the
 // report component. The entry creates it, uses its parts and frees it; it is never shown.
 
+#include "engine/model/rich_view.h"
 #include "platform/components.h"
 
 #include <string>
@@ -38,9 +39,9 @@ public:
     nq::TnqReport* const nqReport1;
     nq::TnqDBDataSet* const nqDBDataSet1; // over cds_ChgBody
     nq::TnqDBDataSet* const nqDBDataSet3; // over cds_company
-    // The rich-text marker component: a name and nothing else. The rich-text object
-    // class itself is registered when the module starts.
-    platform::Component* const nqRichObject1;
+    // The rich-text marker component: a name and a tag. The rich-text object class is
+    // registered when the module starts, and again by this component.
+    nq::TnqRichObject* const nqRichObject1;
 
     // The folder of the host executable, ending in its separator; the template lies there.
     std::string TemplateDir;

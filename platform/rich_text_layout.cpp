@@ -90,6 +90,54 @@ void RichTextEngine::draw(const RichLayout& layout, int height, Canvas& canvas, 
     canvas.restore();
 }
 
+int richCharAt(const RichLayout& layout, int x, int y)
+{
+    if (layout.lines.empty())
+        return layout.start;
+    const RichLine* line = &layout.lines.back();
+    for (const RichLine& l : layout.lines) {
+        if (y < l.top + l.height) {
+            line = &l;
+            break;
+        }
+    }
+    // A line's last position before its break or mark, unless it is the text's end.
+    const int last = line->end > line->start && line == &layout.lines.back() &&
+                             line->end == layout.end && layout.end > 0
+                         ? line->end
+                         : std::max(line->start, line->end - 1);
+    int best = line->start;
+    int bestDistance = -1;
+    for (int pos = line->start; pos <= last; ++pos) {
+        const size_t i = size_t(pos - line->start);
+        if (i >= line->offsets.size())
+            break;
+        const int distance = std::abs(line->offsets[i] - x);
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = pos;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+RichCaret richCaretAt(const RichLayout& layout, int pos)
+{
+    RichCaret caret;
+    for (const RichLine& line : layout.lines) {
+        const bool inLine = pos >= line.start && (pos < line.end || &line == &layout.lines.back());
+        if (!inLine)
+            continue;
+        const size_t i = size_t(std::clamp(pos - line.start, 0, line.end - line.start));
+        caret.x = i < line.offsets.size() ? line.offsets[i]
+                                          : (line.offsets.empty() ? 0 : line.offsets.back());
+        caret.top = line.top;
+        caret.height = line.height;
+        return caret;
+    }
+    return caret;
+}
+
 RichTextEngine& richTextEngine()
 {
     static FixedWidthRichTextEngine fallback;
@@ -220,6 +268,19 @@ RichLayout FixedWidthRichTextEngine::layOut(const RichDocument& doc, int start, 
             line.top = y;
             line.height = lineHeight;
             line.end = q < paraEnd ? q : std::min(paraEnd + 1, length);
+            {
+                int ox = x + std::max(shift, 0);
+                for (int i = p; i <= line.end && i <= length; ++i) {
+                    line.offsets.push_back(ox);
+                    if (i >= line.end || i >= length)
+                        break;
+                    const char32_t c = text[size_t(i)];
+                    if (c == U'\t')
+                        ox += 720 - ((ox - std::max(shift, 0)) % 720);
+                    else if (c != kLineBreak && c != kParagraphMark)
+                        ox += richEm(doc.charFormat(i)) / 2;
+                }
+            }
             line.runs = std::move(runs);
             layout.lines.push_back(std::move(line));
             y += lineHeight;
@@ -243,6 +304,7 @@ RichLayout FixedWidthRichTextEngine::layOut(const RichDocument& doc, int start, 
             line.top = y;
             line.height = em;
             line.start = line.end = length;
+            line.offsets.push_back(last.leftIndent + last.firstIndent);
             layout.lines.push_back(line);
             y += em;
             layout.height = y;

@@ -35,6 +35,9 @@ struct RichLine {
     int start = 0;  // first character
     int end = 0;    // first character of the next line
     std::vector<RichRun> runs;
+    // Where each character of the line starts, and the last one ends: end - start + 1
+    // positions from the left of the layout.
+    std::vector<int> offsets;
 };
 
 struct RichLayout {
@@ -67,6 +70,16 @@ public:
 };
 
 RichTextEngine& richTextEngine();
+// The character nearest to a point of a layout (for a caret), and where the caret
+// before a character stands: its left edge and its line.
+int richCharAt(const RichLayout& layout, int x, int y);
+struct RichCaret {
+    int x = 0;
+    int top = 0;
+    int height = 0;
+};
+RichCaret richCaretAt(const RichLayout& layout, int pos);
+
 // The font a run is drawn with on a device of `pixelsPerTwip` vertically.
 Font richRunFont(const RichCharFormat& format, double pixelsPerTwip = 1.0);
 // The em of a character format in twips (its size; less for super- and subscripts) and

@@ -228,6 +228,10 @@ int32_t TnqRunBand::ObjectsHeight()
         if (!s || object->Parent != this)
             continue;
         state.ActiveView = object;
+        // A rich text object measures the content of this record's field, not the one
+        // it printed last.
+        if (object->ObjectType == otAddIn)
+            loadLinkedField(*object);
         height =
             std::max(height, clampGeometry(int64_t(object->Top) + s->NeededHeight(), kDeviceLimit));
     }

@@ -97,6 +97,12 @@ void registerRichObject()
                               "NQ_RICHOBJECT", "Rich text", AddInKind::ReportObject});
 }
 
+TnqRichObject::TnqRichObject(platform::Component* owner, std::string name)
+    : platform::Component(owner, std::move(name))
+{
+    registerRichObject();
+}
+
 TnqRichView::TnqRichView()
 {
     NameStem = "Rich";

@@ -11,6 +11,7 @@
 // agree on every device. Registered as an add-in object by registerRichObject().
 
 #include "engine/model/view.h"
+#include "platform/components.h"
 #include "platform/rich_text.h"
 
 #include <functional>
@@ -81,5 +82,13 @@ SelectionHook installSelectionHook(SelectionHook hook);
 
 // Registers TnqRichView with the add-in registry (the module does it at start-up).
 void registerRichObject();
+
+// The component a form carries to make rich text objects available: a name and a tag.
+class TnqRichObject : public platform::Component {
+public:
+    explicit TnqRichObject(platform::Component* owner = nullptr, std::string name = {});
+
+    std::string Tag;
+};
 
 } // namespace nq

@@ -9,6 +9,7 @@
 #include "engine/model/function_library_registry.h"
 #include "engine/model/rich_view.h"
 #include "engine/output/qt/preview_form.h"
+#include "engine/output/qt/rich_form.h"
 #include "engine/output/qt/show_report.h"
 #include "engine/printer/printer_model.h"
 #include "entry/print_entry.h"
@@ -99,6 +100,7 @@ bool startModule()
     g->richText = std::make_unique<platform::QtRichTextEngine>();
     platform::installRichTextEngine(g->richText.get());
     nq::registerRichObject();
+    nq::installRichTextEditorWindow(nullptr);
 
     platform::settings().setRoot("Software\\Nequor\\" + hostTitle());
     // The preview's "编辑页" opens a built page in the designer.
@@ -118,6 +120,7 @@ void stopModule()
     entry::clearEntryState();
 
     nq::SetPreparedPageEditor({});
+    nq::installRichEditor(nullptr);
     platform::installRichTextEngine(nullptr);
     g->richText.reset();
     platform::installMeasuringCanvas(nullptr);
@@ -146,6 +149,7 @@ void setApplicationWindow(QWidget* window)
     globals()->applicationWindow = window;
     globals()->ui->setParent(window);
     nq::SetOwnerWindow(window);
+    nq::installRichTextEditorWindow(window);
 }
 
 QWidget* applicationWindow()

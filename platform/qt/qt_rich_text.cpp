@@ -204,6 +204,13 @@ RichLayout QtRichTextEngine::layOut(const RichDocument& doc, int start, int widt
             const int to = real ? charAt(line.textStart() + line.textLength()) : paraEnd;
             out.start = from;
             out.end = li + 1 < lineCount ? to : markEnd;
+            for (int c = from; c <= out.end && c <= to + 1; ++c) {
+                const int at = std::min(c, to);
+                out.offsets.push_back(real ? rounded(line.cursorToX(qt.offset[size_t(at - pos)]))
+                                           : (paragraphStart ? firstX : para.leftIndent));
+                if (c >= out.end)
+                    break;
+            }
             const int baseline = y + lineHeight - rounded(descent);
             if (li == 0 && numbered) {
                 number.baseline = baseline;

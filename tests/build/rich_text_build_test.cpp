@@ -4,12 +4,16 @@
 
 #include "build_fixture.h"
 #include "engine/build/prepared_pages_sink.h"
+#include "engine/build/report_db_dataset.h"
 #include "engine/model/rich_view.h"
 #include "engine/prepared/emf_pages.h"
 #include "engine/prepared/page_objects.h"
 #include "engine/prepared/prepared_report.h"
+#include "platform/client_dataset.h"
 #include "platform/fixed_width_canvas.h"
 #include "platform/recording_canvas.h"
+#include "platform/rich_text_layout.h"
+#include "platform/rich_text_rtf.h"
 
 using namespace nq;
 using namespace buildtest;
@@ -21,6 +25,7 @@ struct Slice {
     int32_t top;
     int32_t height;
     std::u32string text;
+    int32_t neededTwips; // what its content needs at its width
 };
 
 std::vector<Slice> slices(TnqReport& report, const std::string& name)
@@ -32,7 +37,9 @@ std::vector<Slice> slices(TnqReport& report, const std::string& name)
         while (!reader.atEnd()) {
             std::unique_ptr<TnqView> view = reader.next();
             if (auto* rich = dynamic_cast<TnqRichView*>(view.get()); rich && view->Name == name)
-                out.push_back({i, view->Top, view->Height, rich->RichEdit.text()});
+                out.push_back({i, view->Top, view->Height, rich->RichEdit.text(),
+                               platform::richTextEngine().neededHeight(rich->RichEdit, 0,
+                                                                       rich->textWidthTwips())});
         }
     }
     return out;
@@ -47,13 +54,13 @@ protected:
     }
 
     // A page 361 units square holding a stretched data band with the rich object.
-    TnqRichView& addRich(const std::u32string& content)
+    TnqRichView& addRich(const std::u32string& content, const std::string& dataSource = "nqOne")
     {
         TnqPage& page = addPage();
         page.ChangePaper(kCustomPaperCode, 1000, 1000, -1, poPortrait);
         page.MarginsUsed = kWordTrue;
         page.Margins = {10, 20, 10, 20};
-        TnqBandView& body = addBand(page, btMasterData, "Body", 20, 40, "nqOne");
+        TnqBandView& body = addBand(page, btMasterData, "Body", 20, 40, dataSource);
         body.Flags |= flBandStretched | flBandBreaked;
         auto rich = std::make_unique<TnqRichView>();
         rich->Name = "Rich";
@@ -133,4 +140,32 @@ TEST_F(RichBuild, StoredPageRedrawsTheSameWithoutItsData)
     for (const platform::RecordedText& t : first.texts())
         texts += t.text;
     EXPECT_EQ(texts, "value 7 here");
+}
+
+TEST_F(RichBuild, ContentFromAFieldIsMeasuredForItsOwnRecord)
+{
+    // Notes of one line, then of six: each object is as tall as its own record's note.
+    auto* notes = new platform::ClientDataSet(&form, "Notes");
+    notes->addField("N", platform::FieldType::Integer);
+    notes->addField("NOTE", platform::FieldType::Blob);
+    platform::RichDocument shortNote;
+    shortNote.append(U"short", platform::RichCharFormat());
+    platform::RichDocument longNote;
+    longNote.append(U"one\rtwo\rthree\rfour\rfive\rsix", platform::RichCharFormat());
+    notes->appendRow({Variant(1), Variant(platform::writeRtf(shortNote))});
+    notes->appendRow({Variant(2), Variant(platform::writeRtf(longNote))});
+    notes->open();
+    auto* data = new TnqDBDataSet(&form, "nqNotes");
+    data->SetDataSet(notes);
+    TnqRichView& rich = addRich(U"", "nqNotes");
+    rich.Memo = {"[Notes.\"NOTE\"]"};
+
+    ASSERT_TRUE(BuildPages(*report));
+    EXPECT_TRUE(ui.messages.empty()) << (ui.messages.empty() ? "" : ui.messages[0].text);
+    const std::vector<Slice> printed = slices(*report, "Rich");
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0].text, U"short");
+    EXPECT_EQ(printed[1].text, longNote.text());
+    for (const Slice& s : printed)
+        EXPECT_LE(s.neededTwips, (s.height - 2 * rich.GapY) * 15) << s.height;
 }

@@ -384,3 +384,13 @@ TEST_F(RichView, ContentFromABinaryFieldAndFromTheEditor)
     rich.OpenEditor();
     EXPECT_EQ(rich.RichEdit.text(), U"before edited");
 }
+
+TEST_F(RichView, TheMarkerComponentMakesTheObjectAvailable)
+{
+    addInRegistry().clear();
+    EXPECT_EQ(addInRegistry().Find("TnqRichView"), nullptr);
+    platform::Component form(nullptr, "Form1");
+    auto* marker = new TnqRichObject(&form, "nqRichObject1");
+    EXPECT_EQ(form.findComponent("nqRichObject1"), marker);
+    EXPECT_NE(addInRegistry().Find("TnqRichView"), nullptr);
+}

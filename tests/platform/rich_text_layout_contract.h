@@ -78,6 +78,16 @@ inline void runContract(RichTextEngine& engine)
     }
     EXPECT_EQ(whole.height, top);
 
+    // Every character has its place on its line, and a caret put there finds it again.
+    for (const RichLine& line : whole.lines)
+        EXPECT_EQ(line.offsets.size(), size_t(line.end - line.start + 1));
+    for (int pos = 0; pos < doc.length(); ++pos) {
+        const RichCaret caret = richCaretAt(whole, pos);
+        EXPECT_EQ(richCharAt(whole, caret.x, caret.top + 1), pos);
+    }
+    const RichCaret atEnd = richCaretAt(whole, doc.length());
+    EXPECT_EQ(richCharAt(whole, atEnd.x + 500, atEnd.top + 1), doc.length());
+
     // Indents: the first line at the hanging indent, the next at the left indent, both
     // after the space before the paragraph.
     EXPECT_EQ(whole.lines[0].top, 100);
