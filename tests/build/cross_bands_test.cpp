@@ -154,6 +154,8 @@ TEST_F(CrossBands, AStretchedRowIsAsTallAsItsTallestColumn)
     int columns = 0;
     report->OnBeginColumn = [&](TnqBand&) { ++begun; };
     report->OnPrintColumn = [&](int, int32_t&) { ++columns; };
+    // The run reloads the template at its end: the cell object is gone after it.
+    const int32_t tallest = 3 * TestText::kLineHeight + 2 * cell.GapY;
 
     ASSERT_TRUE(build());
     // Each row is measured over its columns and then drawn: both fire the events.
