@@ -102,6 +102,15 @@ void TnqProgressForm::SetSecondLine(const std::string& text)
     dialog_->second.setText(platform::toQString(text));
 }
 
+bool TnqProgressForm::SetShown(bool shown)
+{
+    const bool was = dialog_->isVisible();
+    // The widget's own visibility: hiding the dialog as a dialog would end the modal loop
+    // the build runs in.
+    dialog_->QWidget::setVisible(shown);
+    return was;
+}
+
 void TnqProgressForm::ProcessEvents()
 {
     QCoreApplication::processEvents();

@@ -23,6 +23,7 @@ public:
     void SetFirstLine(const std::string& text) override;
     void SetSecondLine(const std::string& text) override;
     void ProcessEvents() override;
+    bool SetShown(bool shown) override;
 
     // The dialog itself, for tests that press its button.
     QWidget* Window() const;

@@ -1,0 +1,257 @@
+// The window of a dialog page over Qt, offscreen: typing into its controls and pressing
+// its buttons and keys writes the controls' values and gives the modal result; during a
+// build it shows over the progress window and what was typed reaches the report.
+
+#include "engine/build/prepared_pages_sink.h"
+#include "engine/core/date_time.h"
+#include "engine/expr/expr_engine.h"
+#include "engine/expr/expr_globals.h"
+#include "engine/model/addin_registry.h"
+#include "engine/model/band_view.h"
+#include "engine/model/controls/dialog_controls.h"
+#include "engine/model/function_library_registry.h"
+#include "engine/model/object_factory.h"
+#include "engine/output/qt/dialog_window.h"
+#include "engine/output/qt/progress_form.h"
+#include "output_fixture.h"
+#include "platform/gbk_codec.h"
+#include "platform/qt/qt_fonts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace nq;
+using namespace outputtest;
+
+namespace {
+
+void ensureApplication()
+{
+    if (QApplication::instance())
+        return;
+    platform::installFontConfiguration();
+    static int argc = 1;
+    static char name[] = "test_output_qt";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv); // shared by every test, until the process ends
+}
+
+class DialogWindow : public OutputTest {
+protected:
+    void SetUp() override
+    {
+        OutputTest::SetUp();
+        ensureApplication();
+        addInRegistry().clear();
+        registerDialogControls();
+        page.PageKind = ptDialog;
+        page.Caption = platform::utf8ToGbk("选择");
+        page.Width = 300;
+        page.Height = 200;
+        engineState().ActivePage = &page;
+        engineState().DocumentMode = DocumentModeKind::Printing;
+    }
+    void TearDown() override
+    {
+        addInRegistry().clear();
+        OutputTest::TearDown();
+    }
+
+    template <class Control> Control& add(const char* className, const std::string& name)
+    {
+        auto& c = static_cast<Control&>(page.AddObject(CreateObject(otAddIn, className)));
+        c.SetProperty("Name", Variant(name));
+        return c;
+    }
+    template <class Widget> Widget* widget(TnqDialogForm& form, const TnqStdControl& control)
+    {
+        auto* w = qobject_cast<Widget*>(form.WidgetOf(control));
+        EXPECT_NE(w, nullptr) << control.Name;
+        return w;
+    }
+
+    TnqPage page;
+    TnqDialogSession session{page};
+};
+
+TEST_F(DialogWindow, TypingAndChoosingWriteTheControlsValues)
+{
+    auto& edit = add<TnqEditControl>("TnqEditControl", "Edit1");
+    auto& memo = add<TnqMemoControl>("TnqMemoControl", "Memo1");
+    auto& check = add<TnqCheckBoxControl>("TnqCheckBoxControl", "CheckBox1");
+    auto& radioA = add<TnqRadioButtonControl>("TnqRadioButtonControl", "RadioA");
+    auto& radioB = add<TnqRadioButtonControl>("TnqRadioButtonControl", "RadioB");
+    auto& list = add<TnqListBoxControl>("TnqListBoxControl", "ListBox1");
+    list.Items = {"one", "two"};
+    auto& combo = add<TnqComboBoxControl>("TnqComboBoxControl", "ComboBox1");
+    combo.Items = {platform::utf8ToGbk("北区;N01"), platform::utf8ToGbk("南区 ; S02 ")};
+    combo.Style = csLookup;
+    auto& date = add<TnqDateEditControl>("TnqDateEditControl", "DateEdit1");
+    radioA.Checked = true;
+
+    TnqDialogForm form(session, nullptr);
+    form.show();
+    EXPECT_EQ(form.windowTitle(), QString::fromUtf8("选择"));
+    EXPECT_EQ(widget<QLineEdit>(form, edit)->text(), "Edit1"); // a new edit shows its name
+
+    QLineEdit* line = widget<QLineEdit>(form, edit);
+    line->clear();
+    // Chinese text comes as key events that carry it, as an input method sends it.
+    QTest::sendKeyEvent(QTest::Click, line, Qt::Key_unknown, QString::fromUtf8("北区"),
+                        Qt::NoModifier);
+    EXPECT_EQ(edit.Text, platform::utf8ToGbk("北区"));
+
+    QPlainTextEdit* lines = widget<QPlainTextEdit>(form, memo);
+    QTest::keyClicks(lines, "a");
+    QTest::keyClick(lines, Qt::Key_Return); // a new line, not the default button
+    QTest::keyClicks(lines, "b");
+    EXPECT_EQ(memo.Lines, (StringList{"a", "b"}));
+
+    QTest::mouseClick(widget<QCheckBox>(form, check), Qt::LeftButton);
+    EXPECT_TRUE(check.Checked);
+    QTest::mouseClick(widget<QRadioButton>(form, radioB), Qt::LeftButton);
+    EXPECT_TRUE(radioB.Checked);
+    EXPECT_FALSE(radioA.Checked);
+    EXPECT_FALSE(widget<QRadioButton>(form, radioA)->isChecked());
+
+    widget<QListWidget>(form, list)->setCurrentRow(1);
+    EXPECT_EQ(list.ItemIndex, 1);
+
+    // The lookup style lists the display texts and reads the value, trimmed.
+    QComboBox* box = widget<QComboBox>(form, combo);
+    ASSERT_EQ(box->count(), 2);
+    EXPECT_EQ(box->itemText(1), QString::fromUtf8("南区 "));
+    EXPECT_FALSE(box->isEditable());
+    box->setCurrentIndex(1);
+    EXPECT_EQ(combo.GetProperty("Text").toText(), "S02");
+    // Delete clears the choice of a drop-down list.
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(combo.ItemIndex, -1);
+    EXPECT_EQ(combo.GetProperty("Text").toText(), "");
+
+    widget<QDateEdit>(form, date)->setDate(QDate(2024, 3, 5));
+    EXPECT_EQ(date.Date, encodeDate(2024, 3, 5));
+
+    // A script's change shows at once.
+    edit.SetProperty("Text", Variant("set"));
+    EXPECT_EQ(line->text(), "set");
+    edit.SetProperty("Enabled", Variant(false));
+    EXPECT_FALSE(line->isEnabled());
+}
+
+TEST_F(DialogWindow, ButtonsAndKeysCloseWithTheirModalResults)
+{
+    auto& ok = add<TnqButtonControl>("TnqButtonControl", "OK");
+    ok.SetModalResult(mrOk);
+    auto& cancel = add<TnqButtonControl>("TnqButtonControl", "Cancel");
+    cancel.SetModalResult(mrCancel);
+    auto& other = add<TnqButtonControl>("TnqButtonControl", "Other");
+    other.Script = {"x"}; // runs on its click (not compiled: does nothing)
+    add<TnqEditControl>("TnqEditControl", "Edit1");
+
+    struct Case {
+        const char* how;
+        std::function<void(TnqDialogForm&)> act;
+        int result;
+    };
+    const Case cases[] = {
+        {"OK clicked", [&](TnqDialogForm& f) { QTest::mouseClick(f.WidgetOf(ok), Qt::LeftButton); },
+         mrOk},
+        {"Cancel clicked",
+         [&](TnqDialogForm& f) { QTest::mouseClick(f.WidgetOf(cancel), Qt::LeftButton); },
+         mrCancel},
+        {"Enter in the edit",
+         [&](TnqDialogForm& f) {
+             QWidget* edit = f.WidgetOf(*session.FindControl("Edit1"));
+             edit->setFocus();
+             QTest::keyClick(edit, Qt::Key_Return);
+         },
+         mrOk},
+        {"Esc", [](TnqDialogForm& f) { QTest::keyClick(&f, Qt::Key_Escape); }, mrCancel},
+        {"the close box", [](TnqDialogForm& f) { f.close(); }, mrCancel},
+        {"a button without a result",
+         [&](TnqDialogForm& f) { QTest::mouseClick(f.WidgetOf(other), Qt::LeftButton); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        session.ModalResult = 0;
+        TnqDialogForm form(session, nullptr);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        c.act(form);
+        EXPECT_EQ(form.result(), c.result);
+        EXPECT_EQ(form.isVisible(), c.result == 0);
+    }
+}
+
+TEST_F(DialogWindow, EscWithoutACancelButtonKeepsTheDialogOpen)
+{
+    add<TnqEditControl>("TnqEditControl", "Edit1");
+    TnqDialogForm form(session, nullptr);
+    form.show();
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QTest::keyClick(&form, Qt::Key_Return);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.result(), 0);
+}
+
+// A report built under the progress window shows its dialog page modally; what is typed
+// there is what the report page's script reads by name.
+TEST_F(DialogWindow, DuringABuildTheDialogShowsAndItsValuesReachTheReport)
+{
+    functionLibraryRegistry().clear();
+    resetExprGlobals();
+    StartExpressionEngine();
+    TnqPage& dialog = report.Pages.Add();
+    dialog.PageKind = ptDialog;
+    dialog.Width = 250;
+    dialog.Height = 120;
+    auto& edit =
+        static_cast<TnqEditControl&>(dialog.AddObject(CreateObject(otAddIn, "TnqEditControl")));
+    edit.SetProperty("Name", Variant("Region"));
+    auto& ok =
+        static_cast<TnqButtonControl&>(dialog.AddObject(CreateObject(otAddIn, "TnqButtonControl")));
+    ok.SetProperty("Name", Variant("OK"));
+    ok.SetModalResult(mrOk);
+    TnqPage& sheet = report.Pages.Add();
+    auto& title = static_cast<TnqBandView&>(sheet.AddObject(std::make_unique<TnqBandView>()));
+    title.Name = "Title";
+    title.Width = 700;
+    title.Height = 40;
+    title.Script = {"Typed := Region.Text"};
+
+    QtDialogPresenter presenter;
+    TnqDialogPresenterScope scope(presenter);
+    bool progressHidden = false;
+    TnqProgressForm progress;
+    // Waits for the dialog page to be the modal window, then types and presses OK.
+    std::function<void()> answer = [&] {
+        auto* form = dynamic_cast<TnqDialogForm*>(QApplication::activeModalWidget());
+        if (!form) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        progressHidden = !progress.Window()->isVisible();
+        auto* line = form->findChild<QLineEdit*>("Region");
+        line->clear();
+        QTest::keyClicks(line, "West");
+        QTest::mouseClick(form->findChild<QPushButton*>("OK"), Qt::LeftButton);
+    };
+    QTimer::singleShot(0, answer);
+    EXPECT_TRUE(BuildPages(report, &progress));
+    EXPECT_TRUE(progressHidden);
+    EXPECT_EQ(exprGlobals().GlobalVariables.GetVariable("Typed").toText(), "West");
+    EXPECT_EQ(report.PreparedPages->Count(), 1);
+}
+
+} // namespace
