@@ -376,7 +376,17 @@ void TnqReportRunner::buildOne(TnqReport& report)
     }
     // The dialog pages ask the user before any report page is set up; the final pass of
     // a two-pass run asks no more. Cancelled, the run builds nothing.
-    if (!reuseBands && !ShowDialogPages(report, progress_)) {
+    bool asked = true;
+    if (!reuseBands) {
+        try {
+            asked = ShowDialogPages(report, progress_);
+        } catch (const std::exception& error) {
+            // Shown once after the run, like an error of a band's script.
+            ReportError(error);
+            asked = false;
+        }
+    }
+    if (!asked) {
         State.DialogCancelled = true;
         Report.Stopped = true;
         if (repeatOver)

@@ -5,9 +5,12 @@
 #include "engine/expr/expr_engine.h"
 #include "engine/expr/expr_globals.h"
 #include "engine/model/addin_registry.h"
+#include "engine/model/controls/dialog_controls.h"
+#include "engine/model/controls/dialog_session.h"
 #include "engine/model/expression_hooks.h"
 #include "engine/model/function_library_registry.h"
 #include "engine/model/rich_view.h"
+#include "engine/output/qt/dialog_window.h"
 #include "engine/output/qt/preview_form.h"
 #include "engine/output/qt/rich_form.h"
 #include "engine/output/qt/show_report.h"
@@ -42,6 +45,8 @@ struct ModuleGlobals {
     platform::Services previousServices;
     std::unique_ptr<platform::QtCanvas> measuringCanvas;
     std::unique_ptr<platform::QtRichTextEngine> richText;
+    nq::QtDialogPresenter dialogWindows; // dialog pages ask in windows
+    nq::TnqDialogPresenter* previousDialogs = nullptr;
     QPointer<QWidget> applicationWindow;
 };
 
@@ -90,6 +95,9 @@ bool startModule()
     nq::resetExprGlobals();
     nq::StartExpressionEngine();
 
+    nq::registerDialogControls();
+    g->previousDialogs = nq::installDialogPresenter(&g->dialogWindows);
+
     // The application servers are reached through their class registration, as the
     // platform's connections find them.
     servers::registerApplicationServers();
@@ -127,6 +135,7 @@ void stopModule()
     g->measuringCanvas.reset();
     platform::QtCanvas::dropFontCache();
 
+    nq::installDialogPresenter(g->previousDialogs);
     nq::addInRegistry().clear();
     nq::functionLibraryRegistry().clear();
     nq::resetExpressionHooks();

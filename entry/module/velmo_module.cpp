@@ -4,6 +4,7 @@
 
 #include "engine/core/errors.h"
 #include "engine/core/string_table.h"
+#include "engine/model/controls/dialog_session.h"
 #include "engine/output/qt/show_report.h"
 #include "entry/module/module_lifecycle.h"
 #include "entry/module/report_output.h"
@@ -117,6 +118,9 @@ ExportVelmoMv(const char* docNo, const char* serverComputer, const char* outPath
     if (!started("ExportVelmoMv"))
         return VelmoExportFailed;
     BatchUiScope batch;
+    // No window: dialog pages close with their stored values, or fail naming the page.
+    nq::TnqAnsweringPresenter storedValues;
+    nq::TnqDialogPresenterScope dialogs(storedValues);
     int result = VelmoExportNothing;
     try {
         const std::string path = argument(outPath);

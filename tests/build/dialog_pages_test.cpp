@@ -317,12 +317,11 @@ TEST_F(DialogPages, AnEmptyInputWithoutAnswersIsAnErrorNamingThePage)
         SCOPED_TRACE(c.name);
         TnqAnsweringPresenter answers(c.answers);
         TnqDialogPresenterScope scope(answers);
-        std::string message = "(no error)";
-        try {
-            build(); // without a progress window the error reaches the caller
-        } catch (const Error& e) {
-            message = e.what();
-        }
+        ui.messages.clear();
+        EXPECT_FALSE(build());
+        // Shown once after the run, as the errors of scripts are.
+        ASSERT_EQ(ui.messages.size(), 1u);
+        const std::string message = ui.messages[0].text;
         EXPECT_NE(message.find(c.message), std::string::npos) << message;
         EXPECT_EQ(sink.pages, 0);
     }

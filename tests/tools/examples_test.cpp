@@ -96,6 +96,7 @@ protected:
                                    : std::string(NQ_BINARY_DIR) + "/examples/" + example + ".nqf";
         options.data = std::move(data);
         options.links = std::move(links);
+        options.answers = answers;
         options.preparedFile = (directory_ / (example + ".nqp")).string();
         if (writePdf)
             options.pdfFile = pdfOf(example);
@@ -128,12 +129,20 @@ protected:
         return built;
     }
 
+    // Removes what an earlier build of the example wrote.
+    void removeOutputs(const std::string& example)
+    {
+        std::filesystem::remove(directory_ / (example + ".nqp"));
+        std::filesystem::remove(directory_ / (example + ".pdf"));
+    }
+
     std::string pdfOf(const std::string& example) const
     {
         return (directory_ / (example + ".pdf")).string();
     }
 
-    bool writePdf = false; // build also writes the example's PDF
+    bool writePdf = false;                     // build also writes the example's PDF
+    std::vector<BuildOptions::Answer> answers; // for the dialog pages (GBK)
 
 private:
     std::filesystem::path directory_;
@@ -588,3 +597,93 @@ TEST_F(Examples, SideBySideSubReportsPrintAsEachDoesAlone)
     EXPECT_TRUE(dumpedObjects(linesAlone, payments).empty());
     EXPECT_TRUE(dumpedObjects(paymentsAlone, lines).empty());
 }
+
+namespace {
+
+// The dialog page asks for a date range and a warehouse from a lookup combo box; the list
+// shows the transfers inside both, with their count and quantity.
+TEST_F(Examples, ADialogPageChoosesTheDatesAndTheWarehouseOfAList)
+{
+    auto gbk = [](const char* utf8) { return platform::utf8ToGbk(utf8); };
+    struct Case {
+        const char* name;
+        std::vector<BuildOptions::Answer> answers;
+        std::vector<std::string> documents; // empty: nothing is built
+        std::string total, message;
+    };
+    const Case cases[] = {
+        {"warehouse W01 in January",
+         {{"DateFrom", "Date", "2024-01-01"},
+          {"DateTo", "Date", "2024-01-31"},
+          {"Warehouse", "Text", "W01"}},
+         {"20240101", "20240103"},
+         "共 2 笔, 合计数量 70",
+         ""},
+        {"every warehouse in February, the OK button pressed",
+         {{"DateFrom", "Date", "2024-02-01"},
+          {"DateTo", "Date", "2024-02-29"},
+          {"Warehouse", "ItemIndex", "0"},
+          {"ButtonOk", "ModalResult", "1"}},
+         {"20240106", "20240107", "20240108"},
+         "共 3 笔, 合计数量 100",
+         ""},
+        {"a warehouse chosen by the name it shows",
+         {{"DateFrom", "Date", "2024-01-01"},
+          {"DateTo", "Date", "2024-12-31"},
+          {"Warehouse", "Text", gbk("二号仓库")}},
+         {"20240102", "20240105"},
+         "共 2 笔, 合计数量 70",
+         ""},
+        {"cancelled",
+         {{"Warehouse", "Text", "W01"}, {"ButtonCancel", "ModalResult", "2"}},
+         {},
+         "",
+         "a dialog page was cancelled"},
+        {"no answer for an empty lookup", {}, {}, "", "AskRange"},
+        {"an answer for no control",
+         {{"Warehouse", "Text", "W01"}, {"Wherehouse", "Text", "W02"}},
+         {},
+         "",
+         "--answer Wherehouse.Text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers = c.answers;
+        removeOutputs("transfer_filter");
+        const Built built = build("transfer_filter", {{"Transfers", exampleData("transfers.csv")}});
+        if (c.documents.empty()) {
+            EXPECT_FALSE(built.written);
+            std::string messages;
+            for (const std::string& m : built.result.messages)
+                messages += platform::gbkToUtf8(m) + "\n";
+            EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
+            continue;
+        }
+        EXPECT_TRUE(built.result.messages.empty());
+        EXPECT_EQ(built.texts("No"), c.documents);
+        EXPECT_EQ(built.texts("Total"), std::vector<std::string>{c.total});
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(BuildAnswers, AnswersAreControlDotPropertyEqualsAValueThatMayBeEmpty)
+{
+    const BuildOptions options =
+        parseBuildOptions({"t.nqf", "--answer", "Edit1.Text=北区", "--answer",
+                           "Memo1.Text=", "--answer", "Button2.ModalResult=2"});
+    ASSERT_EQ(options.answers.size(), 3u);
+    EXPECT_EQ(options.answers[0].control, "Edit1");
+    EXPECT_EQ(options.answers[0].property, "Text");
+    EXPECT_EQ(options.answers[0].value, platform::utf8ToGbk("北区"));
+    EXPECT_EQ(options.answers[1].value, "");
+    EXPECT_EQ(options.answers[2].property, "ModalResult");
+    for (const char* bad : {"Edit1.Text", "Edit1=x", ".Text=x", "Edit1.=x"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(parseBuildOptions({"t.nqf", "--answer", bad}), nq::Error);
+    }
+}
+
+} // namespace

@@ -9,6 +9,8 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/errors.h"
 #include "engine/expr/expr_engine.h"
+#include "engine/model/controls/dialog_controls.h"
+#include "engine/model/controls/dialog_session.h"
 #include "engine/model/report.h"
 #include "engine/model/template_stream.h"
 #include "engine/output/print_job.h"
@@ -40,6 +42,7 @@ constexpr const char* kUsage =
     "usage: nqreport build TEMPLATE.nqf|TEMPLATE.json [MORE.nqf|MORE.json]... [--data "
     "NAME=SOURCE]...\n"
     "                      [--link NAME.FIELD=MASTER.FIELD]...\n"
+    "                      [--answer CONTROL.PROPERTY=VALUE]...\n"
     "                      [-o OUT.nqp] [--pdf OUT.pdf] [--png DIR] [--zoom Z]\n"
     "                      [--export OUT.xlsx|.html|.csv|.txt|.png|.svg|.pdf]... [--dpi N]\n"
     "                      [--encoding utf-8|gbk] [--sheet-per-page] [--table]";
@@ -76,6 +79,15 @@ BuildOptions parseBuildOptions(const Arguments& args)
         };
         if (arg == "--data") {
             options.data.push_back(assignment(value()));
+        } else if (arg == "--answer") {
+            // The value may be empty: an edit box left blank on purpose.
+            const std::string& given = value();
+            const size_t eq = given.find('=');
+            if (eq == std::string::npos)
+                throw commandError("expected CONTROL.PROPERTY=VALUE, got '" + given + "'");
+            auto [control, property] = fieldPath(given.substr(0, eq));
+            options.answers.push_back({fromTerminal(control), fromTerminal(property),
+                                       fromTerminal(given.substr(eq + 1))});
         } else if (arg == "--link") {
             auto [detail, master] = assignment(value());
             options.links.push_back({fieldPath(detail), fieldPath(master)});
@@ -154,6 +166,19 @@ void addData(platform::Component& form, const BuildOptions& options,
 
 namespace {
 
+// Answers the dialog pages and remembers whether one closed with the cancel result.
+class CancelWatch : public nq::TnqAnsweringPresenter {
+public:
+    using TnqAnsweringPresenter::TnqAnsweringPresenter;
+    bool cancelled = false;
+    int32_t ShowModal(nq::TnqDialogSession& session) override
+    {
+        const int32_t result = TnqAnsweringPresenter::ShowModal(session);
+        cancelled = cancelled || result == nq::mrCancel;
+        return result;
+    }
+};
+
 // The measuring canvas of the engine is one over the installed fonts while a build runs.
 class MeasuringScope {
 public:
@@ -212,7 +237,24 @@ BuildResult buildReport(const BuildOptions& options, nq::TnqBuildProgress* progr
     }
     report->ShowProgress = progress != nullptr;
 
+    // Dialog pages take the answers given; a page that needs the user without any is
+    // an error of the run, never a wait.
+    std::vector<nq::TnqAnsweringPresenter::Answer> answers;
+    for (const BuildOptions::Answer& a : options.answers)
+        answers.push_back({a.control, a.property, a.value});
+    CancelWatch dialogs(std::move(answers));
+    nq::TnqDialogPresenterScope dialogScope(dialogs);
+
     result.completed = nq::BuildPages(*report, progress);
+    if (dialogs.cancelled)
+        result.messages.push_back("a dialog page was cancelled: nothing was built");
+    // An answer that reached no control (a misspelt name) leaves the report unasked: it
+    // fails like an error of the run, with no pages.
+    for (const nq::TnqAnsweringPresenter::Answer& a : dialogs.UnusedAnswers()) {
+        result.messages.push_back("--answer " + a.Control + "." + a.Property +
+                                  ": no dialog page shown has a control of that name");
+        nq::preparedPages(*report).Clear();
+    }
     for (const platform::ScriptedUi::Message& message : ui.messages)
         result.messages.push_back(message.text);
     nq::TnqEMFPages& pages = nq::preparedPages(*report);

@@ -29,6 +29,12 @@ struct BuildOptions {
     std::vector<std::string> moreTemplates;
     std::vector<std::pair<std::string, std::string>> data; // NAME, SOURCE
     std::vector<Link> links;
+    // --answer CONTROL.PROPERTY=VALUE: what a dialog page's control holds when the
+    // dialog closes (GBK); BUTTON.ModalResult=N presses that button.
+    struct Answer {
+        std::string control, property, value;
+    };
+    std::vector<Answer> answers;
     std::string preparedFile;
     std::string pdfFile;
     std::string pngDirectory;

@@ -39,7 +39,8 @@ const std::vector<Command>& commands()
         {"printers", "printers", runPrinters},
         {"build",
          "build TEMPLATE.nqf [MORE.nqf]... [--data NAME=SOURCE]... [--link "
-         "NAME.FIELD=MASTER.FIELD]... [-o OUT.nqp] [--pdf OUT.pdf] [--png DIR] [--zoom Z] "
+         "NAME.FIELD=MASTER.FIELD]... [--answer CONTROL.PROPERTY=VALUE]... [-o OUT.nqp] [--pdf "
+         "OUT.pdf] [--png DIR] [--zoom Z] "
          "[--export OUT.EXT]... [--dpi N] [--encoding utf-8|gbk] [--sheet-per-page] [--table]",
          runBuild},
         {"export",

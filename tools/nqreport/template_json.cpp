@@ -2,6 +2,7 @@
 
 #include "engine/core/string_table.h"
 #include "engine/model/band_view.h"
+#include "engine/model/controls/std_control.h"
 #include "engine/model/memo_view.h"
 #include "engine/model/object_factory.h"
 #include "engine/model/picture_view.h"
@@ -274,6 +275,84 @@ uint8_t typeCode(const std::string& name, std::string_view what)
     throw JsonError(std::string(what) + ": unknown object type \"" + name + "\"");
 }
 
+// A dialog control's stored values as the members of "control".
+class ControlWriter : public nq::TnqControlFieldVisitor {
+public:
+    Json out = Json::object();
+    void Bool(const char* name, bool& value) override { out.set(name, Json(value)); }
+    void Int(const char* name, int32_t& value) override { out.set(name, Json(int64_t(value))); }
+    void Text(const char* name, std::string& value) override { out.set(name, text(value)); }
+    void Lines(const char* name, nq::StringList& value) override { out.set(name, lines(value)); }
+    void Color(const char* name, int32_t& value) override { out.set(name, color(value)); }
+    void FontValue(const char* name, nq::TnqFont& value) override
+    {
+        Json font = Json::object();
+        font.set("name", text(value.Name));
+        font.set("size", Json(int64_t(value.Size)));
+        font.set("style", Json(int64_t(value.Style)));
+        font.set("color", color(value.Color));
+        font.set("charset", Json(int64_t(value.Charset)));
+        out.set(name, std::move(font));
+    }
+};
+
+// Reads back what ControlWriter wrote; a member left out keeps the control's default.
+class ControlReader : public nq::TnqControlFieldVisitor {
+public:
+    ControlReader(const Json& json, const std::string& where) : r_(json, where), where_(where) {}
+    void finish() const { r_.finish(); }
+
+    void Bool(const char* name, bool& value) override
+    {
+        if (const Json* v = r_.optional(name))
+            value = v->asBool(at(name));
+    }
+    void Int(const char* name, int32_t& value) override
+    {
+        if (const Json* v = r_.optional(name))
+            value = readInt<int32_t>(*v, at(name));
+    }
+    void Text(const char* name, std::string& value) override
+    {
+        if (const Json* v = r_.optional(name))
+            value = readText(*v, at(name));
+    }
+    void Lines(const char* name, nq::StringList& value) override
+    {
+        if (const Json* v = r_.optional(name))
+            value = readLines(*v, at(name));
+    }
+    void Color(const char* name, int32_t& value) override
+    {
+        if (const Json* v = r_.optional(name))
+            value = readColor(*v, at(name));
+    }
+    void FontValue(const char* name, nq::TnqFont& value) override
+    {
+        const Json* v = r_.optional(name);
+        if (!v)
+            return;
+        JsonObjectReader font(*v, at(name));
+        if (const Json* f = font.optional("name"))
+            value.Name = readText(*f, at(name) + ".name");
+        if (const Json* f = font.optional("size"))
+            value.Size = int32_t(
+                readInteger(*f, at(name) + ".size", -nq::kFontSizeLimit, nq::kFontSizeLimit));
+        if (const Json* f = font.optional("style"))
+            value.Style = readInt<int16_t>(*f, at(name) + ".style");
+        if (const Json* f = font.optional("color"))
+            value.Color = readColor(*f, at(name) + ".color");
+        if (const Json* f = font.optional("charset"))
+            value.Charset = readInt<int16_t>(*f, at(name) + ".charset");
+        font.finish();
+    }
+
+private:
+    std::string at(const char* name) const { return where_ + "." + name; }
+    JsonObjectReader r_;
+    std::string where_;
+};
+
 Json objectToJson(const nq::TnqView& view)
 {
     Json o = Json::object();
@@ -330,6 +409,11 @@ Json objectToJson(const nq::TnqView& view)
         o.set("data", toBase64(picture->Picture.Data));
     } else if (auto* sub = dynamic_cast<const nq::TnqSubReportView*>(&view)) {
         o.set("subPageIndex", Json(int64_t(sub->SubPageIndex)));
+    } else if (auto* control = dynamic_cast<const nq::TnqStdControl*>(&view)) {
+        ControlWriter writer;
+        // Visiting reads the values and writes back what it read.
+        const_cast<nq::TnqStdControl*>(control)->VisitFields(writer);
+        o.set("control", std::move(writer.out));
     }
     return o;
 }
@@ -442,6 +526,12 @@ void objectFromJson(const Json& json, nq::TnqPage& page, const std::string& wher
     } else if (auto* sub = dynamic_cast<nq::TnqSubReportView*>(&view)) {
         if (const Json* v = r.optional("subPageIndex"))
             sub->SubPageIndex = readInt<int32_t>(*v, where + ".subPageIndex");
+    } else if (auto* control = dynamic_cast<nq::TnqStdControl*>(&view)) {
+        if (const Json* v = r.optional("control")) {
+            ControlReader reader(*v, where + ".control");
+            control->VisitFields(reader);
+            reader.finish();
+        }
     }
     r.finish();
 }
