@@ -137,6 +137,23 @@ std::string hostExecutableDir()
     return dir.substr(0, dir.rfind('/') + 1);
 }
 
+std::unique_ptr<Tfm_VelmoMvPrint> fetchDocument(const std::string& docNo,
+                                                const std::string& serverComputer)
+{
+    auto form = std::make_unique<Tfm_VelmoMvPrint>();
+    reconnect(*form->DCOMConnection1, serverComputer);
+    reconnect(*form->DCOMConnection3, serverComputer);
+    std::vector<nq::Variant> args{nq::Variant(docNo)};
+    form->DCOMConnection1->callMethod("TranPara2", args);
+    form->cds_ChgBody->open();
+    form->cds_ChgBody->first();
+    if (!form->cds_ChgBody->eof())
+        numberRows(*form->cds_ChgBody);
+    form->cds_ChgBody_x->open();
+    form->cds_ChgHeader->open();
+    return form;
+}
+
 bool printDocument(const std::string& docNo, const std::string& serverComputer,
                    const ReportPresenter& present, const std::string& templateDir)
 {

@@ -50,4 +50,11 @@ std::string noDocumentText(const std::string& docNo);
 bool printDocument(const std::string& docNo, const std::string& serverComputer,
                    const ReportPresenter& present, const std::string& templateDir = {});
 
+// The print form of a document, for looking at its rows: connected as a call connects it,
+// the document selected, its body rows fetched and numbered, and the header rows and the
+// alternative body view fetched too. It is not the current form of a call: a print call
+// made while it is shown has a form of its own.
+std::unique_ptr<Tfm_VelmoMvPrint> fetchDocument(const std::string& docNo,
+                                                const std::string& serverComputer);
+
 } // namespace entry

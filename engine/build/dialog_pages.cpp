@@ -82,12 +82,11 @@ bool initialiseDialogPage(TnqPage& page, TnqBuildProgress* progress)
         return false;
     }
     ProgressAside aside(progress);
-    // The page's script is its window's activation handler: it runs once, first.
-    exprGlobals().Interpreter.DoScript(page.Script);
-    // A result the script gave closes the page unseen, and never cancels the build.
-    if (session.ModalResult != 0)
-        return false;
-    return dialogPresenter().ShowModal(session) == mrCancel;
+    // The page's script is its window's activation handler: it runs once, first. A
+    // result it gives closes the page unseen, and never cancels the build.
+    session.Activation = [&page] { exprGlobals().Interpreter.DoScript(page.Script); };
+    const int32_t result = dialogPresenter().ShowModal(session);
+    return !session.ClosedUnseen && result == mrCancel;
 }
 
 } // namespace

@@ -9,11 +9,15 @@
 #include "entry/module/module_lifecycle.h"
 #include "entry/module/report_output.h"
 #include "entry/print_entry.h"
+#include "entry/print_form.h"
+#include "entry/print_form_window.h"
 #include "platform/gbk_codec.h"
 #include "platform/scripted_ui.h"
 #include "platform/services.h"
 #include "platform/ui.h"
 
+#include <QEventLoop>
+#include <QPointer>
 #include <QWidget>
 #include <cstdio>
 #include <exception>
@@ -148,4 +152,32 @@ ExportVelmoMv(const char* docNo, const char* serverComputer, const char* outPath
         result = VelmoExportFailed;
     writeMessages(batch.ui);
     return result;
+}
+
+extern "C" __attribute__((visibility("default"))) void
+ShowVelmoMvForm(uintptr_t appHandle, const char* docNo, const char* serverComputer)
+{
+    if (!started("ShowVelmoMvForm"))
+        return;
+    try {
+        velmo::setApplicationWindow(appHandle ? QWidget::find(WId(appHandle)) : nullptr);
+        std::unique_ptr<entry::Tfm_VelmoMvPrint> form =
+            entry::fetchDocument(argument(docNo), argument(serverComputer));
+        // Button1Click: a print call for this computer and no document number, owned by
+        // the module's application window.
+        auto button1 = [] {
+            QWidget* owner = velmo::applicationWindow();
+            PrintVelmoMv(owner ? uintptr_t(owner->winId()) : 0, "", "");
+        };
+        QPointer<entry::PrintFormWindow> window =
+            new entry::PrintFormWindow(std::move(form), button1, velmo::applicationWindow());
+        QEventLoop loop;
+        QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+        window->show();
+        loop.exec();
+    } catch (const std::exception& e) {
+        showError(e.what());
+    } catch (...) {
+        showError("Unknown error");
+    }
 }

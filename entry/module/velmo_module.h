@@ -34,8 +34,14 @@ enum VelmoExportResult {
 // does not load or a file that cannot be written, and then no file is written.
 int ExportVelmoMv(const char* docNo, const char* serverComputer, const char* outPath);
 
+// Shows the print form (fm_VelmoMvPrint) with the document's rows fetched, so that they
+// can be looked at; returns when it is closed. Its "Button1" calls PrintVelmoMv for this
+// computer and an empty document number. PrintVelmoMv itself never shows the form.
+void ShowVelmoMvForm(uintptr_t appHandle, const char* docNo, const char* serverComputer);
+
 typedef void (*PrintVelmoMvFunction)(uintptr_t, const char*, const char*);
 typedef int (*ExportVelmoMvFunction)(const char*, const char*, const char*);
+typedef void (*ShowVelmoMvFormFunction)(uintptr_t, const char*, const char*);
 
 #ifdef __cplusplus
 }

@@ -22,6 +22,8 @@ public:
     std::vector<std::string> shown; // page names
     int32_t ShowModal(TnqDialogSession& session) override
     {
+        if (session.Activate())
+            return session.ModalResult;
         shown.push_back(session.Page.Name);
         closedWith = 0;
         session.Closing = [this](int32_t result) { closedWith = result; };

@@ -119,6 +119,23 @@ TEST_P(PrintEntry, SeventeenRowDocumentIsNumberedIntoThreePagesBeforeTheReportSh
     EXPECT_EQ(entry::entryState().PrintForm, nullptr) << "the form is freed when the call ends";
 }
 
+// The form fetched for looking at a document: its body rows numbered as a call numbers
+// them, the alternative body view and the header rows fetched too, and no call's form.
+TEST_P(PrintEntry, TheFormToLookAtHoldsTheDocumentsFetchedRows)
+{
+    std::unique_ptr<entry::Tfm_VelmoMvPrint> form = entry::fetchDocument("20240001", computer);
+    EXPECT_EQ(entry::entryState().PrintForm, nullptr);
+    ASSERT_TRUE(form->cds_ChgBody->active());
+    EXPECT_EQ(form->cds_ChgBody->recordCount(), 17);
+    form->cds_ChgBody->first();
+    EXPECT_EQ(form->cds_ChgBody->text(form->cds_ChgBody->requireField("flag")), "202400010");
+    ASSERT_TRUE(form->cds_ChgBody_x->active());
+    EXPECT_EQ(form->cds_ChgBody_x->recordCount(), 17);
+    ASSERT_TRUE(form->cds_ChgHeader->active());
+    EXPECT_EQ(form->cds_ChgHeader->recordCount(), 1);
+    EXPECT_EQ(form->cds_ChgHeader->value("DHAO00").toFloat(), 20240001.0);
+}
+
 TEST_P(PrintEntry, NumberNamingNoDocumentWarnsAndShowsNothing)
 {
     // No such document, a document without rows, and numbers made of SQL, which must

@@ -552,7 +552,7 @@ TEST_F(VelmoHostAlone, TheExportAndNqreportPrintWriteTheSameGlyphs)
     }
 }
 
-TEST_F(VelmoHostAlone, ModuleExportsOnlyItsTwoFunctions)
+TEST_F(VelmoHostAlone, ModuleExportsOnlyItsThreeFunctions)
 {
     Outcome r = run("nm -D --defined-only " + shellQuoted(kVelmoDir + "/libVelmoMvPRT.so"));
     ASSERT_EQ(r.status, 0) << r.out;
@@ -562,7 +562,8 @@ TEST_F(VelmoHostAlone, ModuleExportsOnlyItsTwoFunctions)
     while (in >> address >> kind >> name)
         if (kind == "T")
             functions.push_back(name);
-    EXPECT_EQ(functions, (std::vector<std::string>{"ExportVelmoMv", "PrintVelmoMv"}));
+    EXPECT_EQ(functions,
+              (std::vector<std::string>{"ExportVelmoMv", "PrintVelmoMv", "ShowVelmoMvForm"}));
 }
 
 TEST_F(VelmoHostAlone, ServerThatNeverAnswersEndsTheCallWithItsName)

@@ -3,6 +3,7 @@
 // build it shows over the progress window and what was typed reaches the report.
 
 #include "engine/build/prepared_pages_sink.h"
+#include "engine/build/report_db_dataset.h"
 #include "engine/core/date_time.h"
 #include "engine/expr/expr_engine.h"
 #include "engine/expr/expr_globals.h"
@@ -13,7 +14,9 @@
 #include "engine/model/object_factory.h"
 #include "engine/output/qt/dialog_window.h"
 #include "engine/output/qt/progress_form.h"
+#include "engine/prepared/page_objects.h"
 #include "output_fixture.h"
+#include "platform/data_source_loader.h"
 #include "platform/gbk_codec.h"
 #include "platform/qt/qt_fonts.h"
 
@@ -252,6 +255,84 @@ TEST_F(DialogWindow, DuringABuildTheDialogShowsAndItsValuesReachTheReport)
     EXPECT_TRUE(progressHidden);
     EXPECT_EQ(exprGlobals().GlobalVariables.GetVariable("Typed").toText(), "West");
     EXPECT_EQ(report.PreparedPages->Count(), 1);
+}
+
+// The example of a dialog page: a date range and a warehouse from a lookup combo box,
+// chosen in its window, filter the list of transfers.
+TEST_F(DialogWindow, TheExampleListsTheTransfersOfTheRangeAndWarehouseChosen)
+{
+    functionLibraryRegistry().clear();
+    resetExprGlobals();
+    StartExpressionEngine();
+    platform::Component owner(nullptr, "Form1");
+    auto* table =
+        platform::loadDataSource(NQ_SOURCE_DIR "/examples/data/transfers.csv", &owner, "Transfers")
+            .release();
+    (new TnqDBDataSet(&owner, "nqTransfers"))->SetDataSet(table);
+    auto* example = new TnqReport(&owner, "nqReport1");
+    ASSERT_TRUE(example->LoadFromFile(NQ_BINARY_DIR "/examples/transfer_filter.nqf"));
+
+    struct Case {
+        const char* user;
+        std::function<void(TnqDialogForm&)> act;
+        std::vector<std::string> documents; // empty: cancelled, nothing built
+    };
+    auto choose = [](QDate from, QDate to, int warehouse) {
+        return [=](TnqDialogForm& form) {
+            form.findChild<QDateEdit*>("DateFrom")->setDate(from);
+            form.findChild<QDateEdit*>("DateTo")->setDate(to);
+            auto* box = form.findChild<QComboBox*>("Warehouse");
+            EXPECT_EQ(box->itemText(2), QString::fromUtf8("二号仓库"));
+            box->setCurrentIndex(warehouse);
+            QTest::keyClick(box, Qt::Key_Return); // Enter: the default button, 确定
+        };
+    };
+    const Case cases[] = {
+        {"the second warehouse in January",
+         choose({2024, 1, 1}, {2024, 1, 31}, 2),
+         {"20240102", "20240105"}},
+        {"every warehouse in February",
+         choose({2024, 2, 1}, {2024, 2, 29}, 0),
+         {"20240106", "20240107", "20240108"}},
+        {"取消",
+         [](TnqDialogForm& form) {
+             QTest::mouseClick(form.findChild<QPushButton*>("ButtonCancel"), Qt::LeftButton);
+         },
+         {}},
+    };
+    QtDialogPresenter presenter;
+    TnqDialogPresenterScope scope(presenter);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        std::function<void()> answer = [&] {
+            auto* form = dynamic_cast<TnqDialogForm*>(QApplication::activeModalWidget());
+            if (!form) {
+                QTimer::singleShot(10, answer);
+                return;
+            }
+            EXPECT_EQ(form->windowTitle(), QString::fromUtf8("调拨单查询"));
+            // The page's script focused the warehouse as the window activated.
+            EXPECT_EQ(form->focusWidget(), form->findChild<QComboBox*>("Warehouse"));
+            c.act(*form);
+        };
+        QTimer::singleShot(0, answer);
+        TnqProgressForm progress;
+        EXPECT_EQ(BuildPages(*example, &progress), !c.documents.empty());
+        std::vector<std::string> documents;
+        TnqEMFPages& pages = preparedPages(*example);
+        for (int i = 0; i < pages.Count(); ++i) {
+            PageObjectReader reader(pages[i].ObjectStream.data());
+            while (!reader.atEnd()) {
+                std::unique_ptr<TnqView> view = reader.next();
+                if (view->Name != "No" || view->Memo.empty())
+                    continue;
+                std::string line = view->Memo[0];
+                std::erase(line, '\x01'); // the paragraph mark of wrapped lines
+                documents.push_back(line);
+            }
+        }
+        EXPECT_EQ(documents, c.documents);
+    }
 }
 
 } // namespace

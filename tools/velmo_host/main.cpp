@@ -22,16 +22,18 @@ struct Options {
     std::string module;
     bool docGiven = false;
     bool pdfGiven = false;
+    bool form = false;
 };
 
 void usage()
 {
     std::fputs(
-        "usage: velmo-host [--doc NUMBER [--server HOST] [--pdf FILE]] [--module LIB]\n"
+        "usage: velmo-host [--doc NUMBER [--server HOST] [--pdf FILE]] [--form] [--module LIB]\n"
         "  no arguments      show the print window\n"
         "  --doc NUMBER      print that transfer document and end when the preview closes\n"
         "  --server HOST     computer of the application servers (default: this one)\n"
         "  --pdf FILE        write the document to FILE (PDF, or .nqp) without a window\n"
+        "  --form            show the print form with the document's fetched rows\n"
         "  --module LIB      the print module (default: libVelmoMvPRT.so beside velmo-host)\n",
         stderr);
 }
@@ -57,6 +59,8 @@ bool parse(int argc, char** argv, Options& options)
             if (!value(options.pdf))
                 return false;
             options.pdfGiven = true;
+        } else if (std::strcmp(arg, "--form") == 0) {
+            options.form = true;
         } else if (std::strcmp(arg, "--module") == 0) {
             if (!value(options.module))
                 return false;
@@ -64,7 +68,7 @@ bool parse(int argc, char** argv, Options& options)
             return false;
         }
     }
-    return !options.pdfGiven || options.docGiven;
+    return (!options.pdfGiven || options.docGiven) && !(options.form && options.pdfGiven);
 }
 
 bool haveDisplay()
@@ -104,6 +108,13 @@ int main(int argc, char** argv)
 
     if (options.pdfGiven)
         return module.exportTo(options.docNo, options.server, options.pdf);
+    if (options.form) {
+        if (!module.showForm(options.docNo, options.server)) {
+            std::fputs("velmo-host: the module does not show its print form\n", stderr);
+            return 2;
+        }
+        return 0;
+    }
 
     velmohost::HostWindow window(module);
     window.show();

@@ -18,6 +18,7 @@ PrintModule::PrintModule(const std::string& path)
     }
     print_ = reinterpret_cast<PrintVelmoMvFunction>(::dlsym(handle_, "PrintVelmoMv"));
     export_ = reinterpret_cast<ExportVelmoMvFunction>(::dlsym(handle_, "ExportVelmoMv"));
+    showForm_ = reinterpret_cast<ShowVelmoMvFormFunction>(::dlsym(handle_, "ShowVelmoMvForm"));
     if (!loaded())
         error_ = path + " does not export PrintVelmoMv and ExportVelmoMv";
 }
@@ -38,6 +39,14 @@ int PrintModule::exportTo(const std::string& docNo, const std::string& server,
 {
     return export_(platform::utf8ToGbk(docNo).c_str(), platform::utf8ToGbk(server).c_str(),
                    path.c_str());
+}
+
+bool PrintModule::showForm(const std::string& docNo, const std::string& server) const
+{
+    if (!showForm_)
+        return false;
+    showForm_(0, platform::utf8ToGbk(docNo).c_str(), platform::utf8ToGbk(server).c_str());
+    return true;
 }
 
 std::string defaultModulePath()

@@ -23,11 +23,14 @@ public:
     void print(uintptr_t window, const std::string& docNo, const std::string& server) const;
     int exportTo(const std::string& docNo, const std::string& server,
                  const std::string& path) const;
+    // The print form with the document's rows; false when the module has no such export.
+    bool showForm(const std::string& docNo, const std::string& server) const;
 
 private:
     void* handle_ = nullptr;
     PrintVelmoMvFunction print_ = nullptr;
     ExportVelmoMvFunction export_ = nullptr;
+    ShowVelmoMvFormFunction showForm_ = nullptr;
     std::string error_;
 };
 

@@ -75,6 +75,14 @@ void TnqDialogSession::Click(TnqStdControl& control)
         Closing(ModalResult);
 }
 
+bool TnqDialogSession::Activate()
+{
+    if (Activation)
+        Activation();
+    ClosedUnseen = ModalResult != 0;
+    return ClosedUnseen;
+}
+
 bool TnqDialogSession::PressDefault()
 {
     TnqButtonControl* button = DefaultButton();
@@ -138,6 +146,8 @@ TnqAnsweringPresenter::TnqAnsweringPresenter(std::vector<Answer> answers)
 
 int32_t TnqAnsweringPresenter::ShowModal(TnqDialogSession& session)
 {
+    if (session.Activate())
+        return session.ModalResult;
     const TnqAnsweringPresenter::Answer* press = nullptr;
     TnqStdControl* pressed = nullptr;
     bool answered = false;

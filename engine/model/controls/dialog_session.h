@@ -22,6 +22,13 @@ public:
     int32_t ModalResult = 0;
     // Told when a non-zero modal result is set: the window closes with it.
     std::function<void(int32_t result)> Closing;
+    // The page's script, run once as its window activates.
+    std::function<void()> Activation;
+    // Set when the activation script gave the page a modal result: it closes unseen.
+    bool ClosedUnseen = false;
+
+    // Runs the activation script; true when it closed the page unseen.
+    bool Activate();
 
     // MODALRESULT from a script, or the result of a pressed button. Non-zero closes.
     void SetModalResult(int32_t result);
@@ -45,8 +52,9 @@ public:
 class TnqDialogPresenter {
 public:
     virtual ~TnqDialogPresenter() = default;
-    // Shows the page until it has a modal result and returns it. The page's activation
-    // script has already run and set none.
+    // Shows the page until it has a modal result and returns it. The window, its
+    // controls in place, first runs the activation (Activate) and is not shown when that
+    // closed it.
     virtual int32_t ShowModal(TnqDialogSession& session) = 0;
 };
 

@@ -79,7 +79,13 @@ public:
         refreshing_ = false;
     }
 
-    void SetFocus() override { widget_->setFocus(); }
+    void SetFocus() override
+    {
+        widget_->setFocus();
+        // Before the window shows, the focus is given when it does.
+        if (!widget_->window()->isVisible())
+            widget_->window()->setProperty("nqFocusOnShow", QVariant::fromValue<QObject*>(widget_));
+    }
 
 protected:
     virtual void refreshValues() = 0;
@@ -423,6 +429,15 @@ QWidget* TnqDialogForm::WidgetOf(const TnqStdControl& control) const
     return nullptr;
 }
 
+void TnqDialogForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (auto* focus = qobject_cast<QWidget*>(property("nqFocusOnShow").value<QObject*>())) {
+        focus->setFocus();
+        setProperty("nqFocusOnShow", QVariant());
+    }
+}
+
 void TnqDialogForm::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
@@ -451,6 +466,9 @@ void TnqDialogForm::closeEvent(QCloseEvent* event)
 int32_t QtDialogPresenter::ShowModal(TnqDialogSession& session)
 {
     TnqDialogForm form(session, OwnerWindow());
+    // Activated with its controls in place, so that the script can focus one.
+    if (session.Activate())
+        return session.ModalResult;
     const int result = form.exec();
     return result == 0 ? mrCancel : result;
 }

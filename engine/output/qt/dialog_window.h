@@ -24,6 +24,7 @@ public:
     QWidget* WidgetOf(const TnqStdControl& control) const;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
