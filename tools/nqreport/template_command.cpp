@@ -129,12 +129,9 @@ int convert(const Arguments& args)
 
 void loadTemplateFile(nq::TnqReport& report, const std::string& path)
 {
-<<<<<<< HEAD
     nq::registerRichObject();
-=======
     // Templates may hold dialog pages with their controls.
     nq::registerDialogControls();
->>>>>>> 8a70f41 (nqreport build --answer CONTROL.PROPERTY=VALUE answers dialog pages (BUTTON.ModalResult=N presses that button); without one a dialog page closes with its stored values and default button, and a page with an empty input and no answer is an error naming it; the module shows dialog pages in windows and its export answers them with their stored values; templates in JSON hold dialog controls; example: transfers filtered by a date range and a warehouse chosen from a lookup combo box)
     std::string bytes = readTemplateBytes(path);
     if (const std::optional<std::string_view> json = jsonText(bytes)) {
         nq::TnqReport parsed;
