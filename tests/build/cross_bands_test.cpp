@@ -148,8 +148,6 @@ TEST_F(CrossBands, AStretchedRowIsAsTallAsItsTallestColumn)
     addCrossBand(page, btCrossData, "Columns", 10, 100, "Cols");
     TestText& cell = addText(page, "Cell", 10, 20, 100, 20, "");
     setScript(cell, "Memo := [T]");
-    // The run reloads the template: the cell object is gone after it.
-    const int32_t tallest = 3 * TestText::kLineHeight + 2 * cell.GapY;
     int begun = 0;
     int columns = 0;
     report->OnBeginColumn = [&](TnqBand&) { ++begun; };
