@@ -8,6 +8,9 @@ seconds="${1:-60}"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNQ_BUILD_FUZZ=ON -DNQ_BUILD_TESTS=OFF -DNQ_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz --target fuzz_targets
+# Fontconfig keeps what it matched for the life of the process (reached through Qt's
+# fonts when a metafile names one): the only leak forgiven, as in the sanitizer build.
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 for target in build-fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
