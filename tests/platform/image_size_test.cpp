@@ -121,8 +121,9 @@ TEST(ImageSize, ReadsTheNaturalSizeFromTheHeader)
     for (const Case& c : cases) {
         const std::optional<Size> size = encodedImageSize(c.bytes);
         EXPECT_EQ(size.has_value(), c.size.has_value()) << c.what;
-        if (size && c.size)
+        if (size && c.size) {
             EXPECT_EQ(*size, *c.size) << c.what;
+        }
     }
 }
 

@@ -320,8 +320,9 @@ TEST_F(QtCanvasTest, GlyphsStayInsideTheEmBoxOfTheirLineInPdfs)
                 for (const std::string& text : texts) {
                     for (bool turned : {false, true}) {
                         const int k = int(lines.size());
-                        if (k > 0 && k % 12 == 0)
+                        if (k > 0 && k % 12 == 0) {
                             ASSERT_TRUE(canvas.newPage());
+                        }
                         const Rect cell{50 + 750 * (k % 3), 50 + 750 * (k % 12 / 3),
                                         750 + 750 * (k % 3), 750 + 750 * (k % 12 / 3)};
                         const Point origin = turned ? Point{cell.left + 50, cell.bottom - 50}
