@@ -612,6 +612,17 @@ std::vector<TnqMemoView*> memos(const std::vector<TnqView*>& objects)
 
 } // namespace
 
+void DesignerDocument::editSelectedTexts(const std::function<void(TnqMemoView&)>& edit)
+{
+    std::vector<TnqMemoView*> texts = memos(selected_);
+    if (texts.empty())
+        return;
+    RecordChange({texts.begin(), texts.end()});
+    for (TnqMemoView* m : texts)
+        edit(*m);
+    NotifyObjectsChanged();
+}
+
 void DesignerDocument::ToggleFontStyle(int style)
 {
     std::vector<TnqMemoView*> texts = memos(selected_);
@@ -631,49 +642,26 @@ void DesignerDocument::ToggleFontStyle(int style)
 void DesignerDocument::SetFontName(const std::string& name)
 {
     Defaults.Font.Name = name;
-    std::vector<TnqMemoView*> texts = memos(selected_);
-    if (texts.empty())
-        return;
-    RecordChange({texts.begin(), texts.end()});
-    for (TnqMemoView* m : texts)
-        m->Font.Name = name;
-    NotifyObjectsChanged();
+    editSelectedTexts([&](TnqMemoView& m) { m.Font.Name = name; });
 }
 
 void DesignerDocument::SetFontSize(int size)
 {
     Defaults.Font.Size = size;
-    std::vector<TnqMemoView*> texts = memos(selected_);
-    if (texts.empty())
-        return;
-    RecordChange({texts.begin(), texts.end()});
-    for (TnqMemoView* m : texts)
-        m->Font.Size = size;
-    NotifyObjectsChanged();
+    editSelectedTexts([&](TnqMemoView& m) { m.Font.Size = size; });
 }
 
 void DesignerDocument::SetFontColor(int32_t color)
 {
     Defaults.Font.Color = color;
-    std::vector<TnqMemoView*> texts = memos(selected_);
-    if (texts.empty())
-        return;
-    RecordChange({texts.begin(), texts.end()});
-    for (TnqMemoView* m : texts)
-        m->Font.Color = color;
-    NotifyObjectsChanged();
+    editSelectedTexts([&](TnqMemoView& m) { m.Font.Color = color; });
 }
 
 void DesignerDocument::SetAlignment(uint32_t mask, uint32_t value)
 {
     Defaults.Alignment = (Defaults.Alignment & ~mask) | (value & mask);
-    std::vector<TnqMemoView*> texts = memos(selected_);
-    if (texts.empty())
-        return;
-    RecordChange({texts.begin(), texts.end()});
-    for (TnqMemoView* m : texts)
-        m->Alignment = (m->Alignment & ~mask) | (value & mask);
-    NotifyObjectsChanged();
+    editSelectedTexts(
+        [&](TnqMemoView& m) { m.Alignment = (m.Alignment & ~mask) | (value & mask); });
 }
 
 TnqView* DesignerDocument::InsertObject(uint8_t objectType, const std::string& className,

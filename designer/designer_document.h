@@ -18,6 +18,8 @@
 
 namespace nq {
 
+class TnqMemoView;
+
 class TnqPage;
 class TnqReport;
 class TnqView;
@@ -148,6 +150,8 @@ public:
 private:
     bool apply(TnqUndoList& from, TnqUndoList& to);
     std::vector<TnqView*> modifiable(bool (*allowed)(const TnqView&)) const;
+    // One undo entry for the selected texts that may change, then `edit` on each.
+    void editSelectedTexts(const std::function<void(TnqMemoView&)>& edit);
 
     TnqReport& report_;
     DesignerMode mode_;
