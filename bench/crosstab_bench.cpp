@@ -15,41 +15,18 @@
 #include "platform/client_dataset.h"
 #include "platform/scripted_ui.h"
 #include "platform/services.h"
+#include "report_objects.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
 using namespace nq;
+using bench::addBand;
+using bench::addText;
 
 constexpr int kRows = 1000;
 constexpr int kColumns = 24;
-
-TnqBandView& addBand(TnqPage& page, uint8_t type, const char* name, int32_t left, int32_t top,
-                     int32_t width, int32_t height, const char* dataSource = "")
-{
-    auto band = std::make_unique<TnqBandView>(type);
-    band->Name = name;
-    band->Left = left;
-    band->Top = top;
-    band->Width = width;
-    band->Height = height;
-    band->FormatString = dataSource;
-    return static_cast<TnqBandView&>(page.AddObject(std::move(band)));
-}
-
-void addText(TnqPage& page, const char* name, int32_t left, int32_t top, int32_t width,
-             const char* memo)
-{
-    auto text = std::make_unique<TnqMemoView>();
-    text->Name = name;
-    text->Left = left;
-    text->Top = top;
-    text->Width = width;
-    text->Height = 18;
-    text->Memo = {memo};
-    page.AddObject(std::move(text));
-}
 
 platform::ClientDataSet& numbered(platform::Component& form, const char* name, int count)
 {

@@ -18,6 +18,7 @@
 #include "platform/client_dataset.h"
 #include "platform/scripted_ui.h"
 #include "platform/services.h"
+#include "report_objects.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -30,31 +31,8 @@
 namespace {
 
 using namespace nq;
-
-void addBand(TnqPage& page, uint8_t type, const char* name, int32_t top, int32_t height,
-             const char* dataSource = "")
-{
-    auto band = std::make_unique<TnqBandView>(type);
-    band->Name = name;
-    band->Top = top;
-    band->Width = 722;
-    band->Height = height;
-    band->FormatString = dataSource;
-    page.AddObject(std::move(band));
-}
-
-void addText(TnqPage& page, const char* name, int32_t left, int32_t top, int32_t width,
-             const char* memo)
-{
-    auto text = std::make_unique<TnqMemoView>();
-    text->Name = name;
-    text->Left = left;
-    text->Top = top;
-    text->Width = width;
-    text->Height = 18;
-    text->Memo = {memo};
-    page.AddObject(std::move(text));
-}
+using bench::addBand;
+using bench::addText;
 
 // The list built into prepared pages.
 struct BuiltList {
