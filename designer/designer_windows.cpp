@@ -1,6 +1,7 @@
 #include "designer/designer_windows.h"
 
 #include "engine/model/enums.h"
+#include "engine/model/property_list.h"
 #include "engine/model/view.h"
 
 namespace nq {
@@ -27,10 +28,24 @@ const DesignerWindowHook* DesignerWindows::ObjectEditor(const std::string& kind)
     return it == objectEditors_.end() ? nullptr : &it->second;
 }
 
+void DesignerWindows::RegisterPropertyEditor(PropertyEditor editor, DesignerWindowHook hook)
+{
+    propertyEditors_[editor] = std::move(hook);
+}
+
+const DesignerWindowHook* DesignerWindows::PropertyEditorHook(PropertyEditor editor) const
+{
+    const auto it = propertyEditors_.find(editor);
+    return it == propertyEditors_.end() ? nullptr : &it->second;
+}
+
 void DesignerWindows::Clear()
 {
     windows_.clear();
     objectEditors_.clear();
+    propertyEditors_.clear();
+    fieldChooser_ = nullptr;
+    builder_ = nullptr;
 }
 
 DesignerWindows& designerWindows()

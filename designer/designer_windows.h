@@ -6,15 +6,19 @@
 // "TnqMemoView", "TnqBandView" or an add-in's class); without one, the object's own
 // OpenEditor runs. A window without a registration is not offered.
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace nq {
 
 class DesignerDocument;
 class TnqDesignerForm;
+class TnqReport;
 class TnqView;
+enum class PropertyEditor : uint8_t;
 
 enum class DesignerWindow {
     Inspector,       // "对象查看器"
@@ -37,17 +41,36 @@ struct DesignerContext {
 // and marks it modified). An editor records its own undo entry before it changes objects.
 using DesignerWindowHook = std::function<bool(DesignerContext&)>;
 
+// The two choosers other editors open for a piece of text (texts as the model keeps them,
+// GBK bytes): the field chooser answers a dataset and field ("Table1.\"QTY\""), the
+// expression builder the whole text it was left with, starting from `text`. Both answer
+// nothing when cancelled. insert_text.h turns these into what editors insert.
+using FieldChooserHook = std::function<std::optional<std::string>(TnqReport& report)>;
+using ExpressionBuilderHook =
+    std::function<std::optional<std::string>(TnqReport& report, const std::string& text)>;
+
 class DesignerWindows {
 public:
     void RegisterWindow(DesignerWindow window, DesignerWindowHook hook);
     void RegisterObjectEditor(const std::string& kind, DesignerWindowHook hook);
     const DesignerWindowHook* Window(DesignerWindow window) const;
     const DesignerWindowHook* ObjectEditor(const std::string& kind) const;
+    // The editor routine of an inspector row ("..."), by the property's editor kind; the
+    // context's object is the inspected one (nullptr for the page).
+    void RegisterPropertyEditor(PropertyEditor editor, DesignerWindowHook hook);
+    const DesignerWindowHook* PropertyEditorHook(PropertyEditor editor) const;
+    void RegisterFieldChooser(FieldChooserHook hook) { fieldChooser_ = std::move(hook); }
+    void RegisterExpressionBuilder(ExpressionBuilderHook hook) { builder_ = std::move(hook); }
+    const FieldChooserHook& FieldChooser() const { return fieldChooser_; }
+    const ExpressionBuilderHook& ExpressionBuilder() const { return builder_; }
     void Clear();
 
 private:
     std::map<DesignerWindow, DesignerWindowHook> windows_;
     std::map<std::string, DesignerWindowHook> objectEditors_;
+    std::map<PropertyEditor, DesignerWindowHook> propertyEditors_;
+    FieldChooserHook fieldChooser_;
+    ExpressionBuilderHook builder_;
 };
 
 DesignerWindows& designerWindows();

@@ -1,5 +1,6 @@
 #include "entry/module/module_lifecycle.h"
 
+#include "designer/designer_editors.h"
 #include "designer/edit_prepared_page.h"
 #include "engine/core/engine_state.h"
 #include "engine/expr/expr_engine.h"
@@ -96,6 +97,7 @@ bool startModule()
     nq::StartExpressionEngine();
 
     nq::registerDialogControls();
+    nq::registerDesignerEditors();
     g->previousDialogs = nq::installDialogPresenter(&g->dialogWindows);
 
     // The application servers are reached through their class registration, as the

@@ -159,6 +159,7 @@ TEST_F(RichBuild, ContentFromAFieldIsMeasuredForItsOwnRecord)
     data->SetDataSet(notes);
     TnqRichView& rich = addRich(U"", "nqNotes");
     rich.Memo = {"[Notes.\"NOTE\"]"};
+    const int gapY = rich.GapY; // the run reloads the template: `rich` is gone after it
 
     ASSERT_TRUE(BuildPages(*report));
     EXPECT_TRUE(ui.messages.empty()) << (ui.messages.empty() ? "" : ui.messages[0].text);
@@ -167,5 +168,5 @@ TEST_F(RichBuild, ContentFromAFieldIsMeasuredForItsOwnRecord)
     EXPECT_EQ(printed[0].text, U"short");
     EXPECT_EQ(printed[1].text, longNote.text());
     for (const Slice& s : printed)
-        EXPECT_LE(s.neededTwips, (s.height - 2 * rich.GapY) * 15) << s.height;
+        EXPECT_LE(s.neededTwips, (s.height - 2 * gapY) * 15) << s.height;
 }

@@ -2,6 +2,7 @@
 // in its binary form (.nqf) or its JSON form (.json, saved back as JSON); --data and
 // --link give it tables as `nqreport build` does, so that fields and the preview work.
 
+#include "designer/designer_editors.h"
 #include "designer/designer_form.h"
 #include "designer/edit_prepared_page.h"
 #include "engine/core/engine_state.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv)
     nq::StartExpressionEngine();
     // Dialog pages offer their controls on the object toolbar.
     nq::registerDialogControls();
+    nq::registerDesignerEditors();
     const std::unique_ptr<platform::QtCanvas> measuring = platform::QtCanvas::createMeasuring();
     platform::installMeasuringCanvas(measuring.get());
     nq::SetPreparedPageEditor(nq::EditPreparedPage);
