@@ -50,8 +50,7 @@ void DesignerDocument::SetCurrentPage(int index)
     ClearSelection();
     currentPage_ = index;
     engineState().ActivePage = &CurrentPage();
-    if (OnPageChanged)
-        OnPageChanged();
+    OnPageChanged();
 }
 
 void DesignerDocument::AddPage()
@@ -84,8 +83,7 @@ bool DesignerDocument::DeleteCurrentPage()
     currentPage_ = std::min(index, report_.Pages.Count() - 1);
     engineState().ActivePage = &CurrentPage();
     SetModified(true);
-    if (OnPageChanged)
-        OnPageChanged();
+    OnPageChanged();
     return true;
 }
 
@@ -100,8 +98,7 @@ void DesignerDocument::Reset()
     modified_ = false;
     engineState().ActiveReport = &report_;
     engineState().ActivePage = &CurrentPage();
-    if (OnPageChanged)
-        OnPageChanged();
+    OnPageChanged();
 }
 
 bool DesignerDocument::IsSelected(const TnqView& view) const
@@ -724,14 +721,43 @@ platform::Size DesignerDocument::PanelSize() const
 
 void DesignerDocument::NotifyObjectsChanged()
 {
-    if (OnObjectsChanged)
-        OnObjectsChanged();
+    OnObjectsChanged();
 }
 
 void DesignerDocument::NotifySelectionChanged()
 {
-    if (OnSelectionChanged)
-        OnSelectionChanged();
+    OnSelectionChanged();
+}
+
+int DocumentSignal::Connect(Listener listener)
+{
+    const int id = next_++;
+    listeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void DocumentSignal::Disconnect(int id)
+{
+    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+}
+
+void DocumentSignal::operator()() const
+{
+    // Listeners may come and go while they are told: walk the ids known now and call
+    // each one that is still connected.
+    std::vector<int> ids;
+    ids.reserve(listeners_.size());
+    for (const auto& l : listeners_)
+        ids.push_back(l.first);
+    for (int id : ids) {
+        const auto it = std::find_if(listeners_.begin(), listeners_.end(),
+                                     [id](const auto& l) { return l.first == id; });
+        if (it == listeners_.end() || !it->second)
+            continue;
+        // A copy: the listener may disconnect itself and free its own closure.
+        const Listener call = it->second;
+        call();
+    }
 }
 
 void orderBandsFirst(TnqPage& page)

@@ -41,6 +41,24 @@ enum class DesignerMode { Template, PreparedPage };
 
 enum class Direction { Left, Right, Up, Down };
 
+// A change several windows follow at once: the form, the object inspector, the field list.
+// A listener may disconnect itself (or another) while being told; one connected while the
+// others are told hears only the next change.
+class DocumentSignal {
+public:
+    using Listener = std::function<void()>;
+    // The id to disconnect it with (never 0).
+    int Connect(Listener listener);
+    void Disconnect(int id);
+    size_t Count() const { return listeners_.size(); }
+    // Tells every listener, in the order they connected.
+    void operator()() const;
+
+private:
+    std::vector<std::pair<int, Listener>> listeners_;
+    int next_ = 1;
+};
+
 class DesignerDocument {
 public:
     DesignerDocument(TnqReport& report, DesignerMode mode = DesignerMode::Template);
@@ -139,10 +157,11 @@ public:
     // The panel of the current page.
     platform::Size PanelSize() const;
 
-    // Told after any change of objects, selection or page.
-    std::function<void()> OnObjectsChanged;
-    std::function<void()> OnSelectionChanged;
-    std::function<void()> OnPageChanged;
+    // Told after any change of objects, selection or page (the page also after the
+    // report was replaced).
+    DocumentSignal OnObjectsChanged;
+    DocumentSignal OnSelectionChanged;
+    DocumentSignal OnPageChanged;
 
     void NotifyObjectsChanged();
     void NotifySelectionChanged();

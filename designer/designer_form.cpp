@@ -45,6 +45,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -329,21 +330,21 @@ TnqDesignerForm::TnqDesignerForm(TnqReport& report, DesignerMode mode, QWidget* 
         menu.exec(tabs_->mapToGlobal(p));
     });
 
-    doc_->OnObjectsChanged = [this] {
+    listeners_[0] = doc_->OnObjectsChanged.Connect([this] {
         if (surface_->Tool.Kind == ToolKind::Select && !toolActions_["toolSelect"]->isChecked())
             setTool(surface_->Tool);
         page_->update();
         updateStatus();
         updateCommands();
         updateCaption();
-    };
-    doc_->OnSelectionChanged = [this] {
+    });
+    listeners_[1] = doc_->OnSelectionChanged.Connect([this] {
         page_->update();
         updateStatus();
         updateCommands();
         updateToolBarsFromSelection();
-    };
-    doc_->OnPageChanged = [this] { Refresh(); };
+    });
+    listeners_[2] = doc_->OnPageChanged.Connect([this] { Refresh(); });
 
     applyMode();
     engineState().ActiveReport = &report;
@@ -357,9 +358,18 @@ TnqDesignerForm::~TnqDesignerForm()
     if (activeDesignerSlot() == this)
         activeDesignerSlot() = nullptr;
     // The surface goes before the document it draws; nothing reports to this window now.
-    doc_->OnObjectsChanged = nullptr;
-    doc_->OnSelectionChanged = nullptr;
-    doc_->OnPageChanged = nullptr;
+    // Floating secondary windows (inspector, field list) follow the document: they go
+    // before it does, not after it with the other children.
+    std::vector<QPointer<QWidget>> windows;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() && !qobject_cast<QToolBar*>(child) && !qobject_cast<QMenu*>(child))
+            windows.emplace_back(child);
+    }
+    for (const QPointer<QWidget>& window : windows)
+        delete window.data();
+    doc_->OnObjectsChanged.Disconnect(listeners_[0]);
+    doc_->OnSelectionChanged.Disconnect(listeners_[1]);
+    doc_->OnPageChanged.Disconnect(listeners_[2]);
     delete page_;
     page_ = nullptr;
 }

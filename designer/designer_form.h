@@ -163,6 +163,7 @@ private:
     std::string clipboard_;
     bool updatingToolBars_ = false;
     bool restoredPlacement_ = false;
+    int listeners_[3] = {}; // objects, selection, page
 };
 
 // The designer open now (the one object editors record undo points with), or nullptr.

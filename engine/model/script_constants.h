@@ -14,5 +14,7 @@ struct TnqScriptConstant {
 };
 
 std::span<const TnqScriptConstant> objectScriptConstants();
+// The 42 colour names, from "clWhite" to "clInfoBk" (the designer lists them in this order).
+std::span<const TnqScriptConstant> colourScriptConstants();
 
 } // namespace nq

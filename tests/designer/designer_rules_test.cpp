@@ -223,3 +223,27 @@ TEST_F(DesignerTest, LeftAndRightWithABandLineUpItsObjects)
     EXPECT_EQ(second.Left + second.Width, page().rightEdge());
     EXPECT_EQ(first.Left + first.Width, second.Left);
 }
+
+TEST_F(DesignerTest, EveryListenerHearsChangesAndMayLeaveWhileBeingTold)
+{
+    std::vector<std::string> heard;
+    int second = 0;
+    const int first = doc->OnSelectionChanged.Connect([&] {
+        heard.push_back("form");
+        // The inspector closes and another window opens while the form is told: the
+        // closed one hears nothing more, the new one only the next change.
+        doc->OnSelectionChanged.Disconnect(second);
+        doc->OnSelectionChanged.Connect([&] { heard.push_back("late"); });
+    });
+    second = doc->OnSelectionChanged.Connect([&] { heard.push_back("inspector"); });
+    const int third = doc->OnSelectionChanged.Connect([&] { heard.push_back("field list"); });
+    doc->Select(memo(0, 0, 10, 10));
+    EXPECT_EQ(heard, (std::vector<std::string>{"form", "field list"}));
+
+    heard.clear();
+    doc->OnSelectionChanged.Disconnect(first);
+    doc->OnSelectionChanged.Disconnect(third);
+    doc->ClearSelection();
+    EXPECT_EQ(heard, (std::vector<std::string>{"late"}));
+    EXPECT_EQ(doc->OnSelectionChanged.Count(), 1u);
+}

@@ -253,3 +253,20 @@ TEST_F(Reports, ScriptConstantsOfObjectValues)
     EXPECT_EQ(constants, expected);
     EXPECT_EQ(objectScriptConstants().size(), expected.size());
 }
+
+TEST(ScriptConstants, FortyTwoColourNamesInListOrder)
+{
+    const auto colours = colourScriptConstants();
+    ASSERT_EQ(colours.size(), 42u);
+    EXPECT_STREQ(colours.front().Name, "clWhite");
+    EXPECT_STREQ(colours.back().Name, "clInfoBk");
+    std::map<std::string, int32_t> byName;
+    for (const TnqScriptConstant& c : colours)
+        byName[c.Name] = c.Value;
+    EXPECT_EQ(byName.size(), 42u); // no name twice
+    EXPECT_EQ(byName["clRed"], 255);
+    EXPECT_EQ(byName["clTransparent"], clNone);
+    EXPECT_EQ(byName["clScrollBar"], int32_t(0x80000000));
+    EXPECT_EQ(byName["clBtnFace"], clBtnFace);
+    EXPECT_EQ(byName["clInfoBk"], int32_t(0x80000018));
+}
