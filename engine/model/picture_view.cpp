@@ -15,7 +15,8 @@ TnqPicture loadPictureFile(const std::string& path)
     const std::string extension =
         dot == std::string::npos ? std::string() : upperCase(path.substr(dot));
     TnqPicture picture;
-    if (extension == ".BMP")
+    // JPEG and PNG images are kept as bitmaps: drawing tells the formats apart by their bytes.
+    if (extension == ".BMP" || extension == ".JPG" || extension == ".JPEG" || extension == ".PNG")
         picture.Kind = GraphicKind::Bitmap;
     else if (extension == ".EMF" || extension == ".WMF")
         picture.Kind = GraphicKind::Metafile;

@@ -20,7 +20,8 @@ struct TnqPicture {
     friend bool operator==(const TnqPicture&, const TnqPicture&) = default;
 };
 
-// Reads a picture file, choosing the kind by the extension (.bmp, .emf/.wmf, .ico).
+// Reads a picture file, choosing the kind by the extension (.bmp, .jpg/.jpeg/.png as
+// bitmaps, .emf/.wmf, .ico).
 // `path` is GBK. Throws nq::Error for another extension or a file that cannot be read.
 TnqPicture loadPictureFile(const std::string& path);
 
