@@ -1,12 +1,14 @@
 #include "designer/designer_editors.h"
 
 #include "designer/designer_windows.h"
+#include "designer/expression_builder_dialog.h"
 
 namespace nq {
 
 void registerDesignerEditors()
 {
     // Each window registers itself here, one line each.
+    registerExpressionChoosers();
 }
 
 } // namespace nq
