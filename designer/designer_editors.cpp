@@ -1,5 +1,6 @@
 #include "designer/designer_editors.h"
 
+#include "designer/attribute_editor_dialogs.h"
 #include "designer/designer_windows.h"
 #include "designer/expression_builder_dialog.h"
 
@@ -9,6 +10,7 @@ void registerDesignerEditors()
 {
     // Each window registers itself here, one line each.
     registerExpressionChoosers();
+    registerAttributeEditors();
 }
 
 } // namespace nq
