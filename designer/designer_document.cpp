@@ -51,6 +51,7 @@ void DesignerDocument::SetCurrentPage(int index)
     currentPage_ = index;
     engineState().ActivePage = &CurrentPage();
     OnPageChanged();
+    OnDictionaryChanged(); // a new report brings its own dictionary
 }
 
 void DesignerDocument::AddPage()

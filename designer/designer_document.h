@@ -162,6 +162,8 @@ public:
     DocumentSignal OnObjectsChanged;
     DocumentSignal OnSelectionChanged;
     DocumentSignal OnPageChanged;
+    // Told after the data dictionary was edited or replaced (the field list lists it).
+    DocumentSignal OnDictionaryChanged;
 
     void NotifyObjectsChanged();
     void NotifySelectionChanged();

@@ -3,6 +3,7 @@
 #include "designer/attribute_editor_dialogs.h"
 #include "designer/designer_windows.h"
 #include "designer/expression_builder_dialog.h"
+#include "designer/field_list_dialog.h"
 
 namespace nq {
 
@@ -11,6 +12,7 @@ void registerDesignerEditors()
     // Each window registers itself here, one line each.
     registerExpressionChoosers();
     registerAttributeEditors();
+    registerFieldList();
 }
 
 } // namespace nq

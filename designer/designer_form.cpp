@@ -3,6 +3,7 @@
 #include "designer/designer_files.h"
 #include "designer/designer_page.h"
 #include "designer/designer_windows.h"
+#include "designer/field_list_dialog.h"
 #include "designer/restrictions.h"
 #include "designer/surface_rules.h"
 #include "engine/core/engine_state.h"
@@ -54,6 +55,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -1073,6 +1075,8 @@ bool TnqDesignerForm::OpenWindow(DesignerWindow window, TnqView* object)
     if (changed) {
         doc_->SetModified(true);
         Refresh();
+        if (window == DesignerWindow::Dictionary)
+            doc_->OnDictionaryChanged();
     }
     return changed;
 }
@@ -1176,6 +1180,7 @@ bool TnqDesignerForm::OpenFile(const std::string& chosen)
     try {
         if (designFileKind(path) == DesignFileKind::Dictionary) {
             loadDictionaryFile(report, path);
+            doc_->OnDictionaryChanged();
             doc_->SetModified(true);
             updateCaption();
             return true;
@@ -1478,6 +1483,10 @@ void TnqDesignerForm::showEvent(QShowEvent* event)
             if (settings.readBool(kDesignerSection, "Maximized", false))
                 setWindowState(windowState() | Qt::WindowMaximized);
         }
+        // The field list comes back beside the designer when it was left open.
+        if (doc_->Mode() == DesignerMode::Template &&
+            settings.readBool(kFieldListSection, "isVisible", false))
+            QTimer::singleShot(0, this, [this] { OpenWindow(DesignerWindow::FieldList); });
     }
     QMainWindow::showEvent(event);
 }
@@ -1491,6 +1500,8 @@ void TnqDesignerForm::closeEvent(QCloseEvent* event)
     doc_->Options.Save(platform::settings());
     SaveToolBars();
     platform::Settings& settings = platform::settings();
+    if (doc_->Mode() == DesignerMode::Template)
+        settings.writeBool(kFieldListSection, "isVisible", fieldListShown(*this));
     const QRect normal = normalGeometry();
     settings.writeInt(kDesignerSection, "XPosition", normal.x());
     settings.writeInt(kDesignerSection, "YPosition", normal.y());
