@@ -119,7 +119,7 @@ TnqFieldsForm::TnqFieldsForm(TnqReport& report, QWidget* parent)
     datasets_ = new QListWidget(this);
     fields_ = new QListWidget(this);
     auto* lists = new QHBoxLayout;
-    lists->addWidget(datasets_);
+    lists->addWidget(datasets_, 1);
     lists->addWidget(fields_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(lists, 1);

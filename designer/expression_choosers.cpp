@@ -211,10 +211,15 @@ int FunctionArguments::EnabledFields() const
 
 std::string FunctionArguments::Call() const
 {
+    // Empty trailing arguments are left out; an empty one before a filled one keeps its
+    // place, or the third argument would be read as the second (SUM([Qty], 1) names a
+    // band "1" and sums nothing).
+    size_t last = Fields.size();
+    while (last > 1 && Fields[last - 1].empty())
+        --last;
     std::string call = Name + "(" + Fields[0];
-    for (size_t i = 1; i < Fields.size(); ++i)
-        if (!Fields[i].empty())
-            call += ", " + Fields[i];
+    for (size_t i = 1; i < last; ++i)
+        call += Fields[i].empty() ? std::string(", ") : ", " + Fields[i];
     return call + ")";
 }
 

@@ -134,7 +134,8 @@ struct FunctionArguments {
     // Field 1 always; each comma of the signature enables the next field.
     int EnabledFields() const;
     bool Enabled(int field) const { return field < EnabledFields(); }
-    // Name(field 1[, field 2][, field 3]): an empty second or third field is left out.
+    // Name(field 1[, field 2][, field 3]): empty fields at the end are left out; an
+    // empty second field before a filled third stays as an empty argument.
     std::string Call() const;
 };
 

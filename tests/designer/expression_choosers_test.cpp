@@ -333,7 +333,7 @@ TEST(FunctionArguments, FieldsEnabledByCommasAndTheComposedCall)
         {{"[Qty]", "", ""}, "SUM([Qty])"},
         {{"[Qty]", "MasterData1", ""}, "SUM([Qty], MasterData1)"},
         {{"[Qty]", "MasterData1", "1"}, "SUM([Qty], MasterData1, 1)"},
-        {{"[Qty]", "", "1"}, "SUM([Qty], 1)"},
+        {{"[Qty]", "", "1"}, "SUM([Qty], , 1)"}, // not SUM([Qty], 1): a band named "1"
         {{"", "", ""}, "SUM()"},
     };
     for (const auto& c : calls) {
