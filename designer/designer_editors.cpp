@@ -4,6 +4,7 @@
 #include "designer/designer_windows.h"
 #include "designer/expression_builder_dialog.h"
 #include "designer/field_list_dialog.h"
+#include "designer/text_editor_dialog.h"
 
 namespace nq {
 
@@ -13,6 +14,7 @@ void registerDesignerEditors()
     registerExpressionChoosers();
     registerAttributeEditors();
     registerFieldList();
+    registerTextEditor();
 }
 
 } // namespace nq
