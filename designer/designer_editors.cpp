@@ -1,6 +1,7 @@
 #include "designer/designer_editors.h"
 
 #include "designer/attribute_editor_dialogs.h"
+#include "designer/band_editor_dialogs.h"
 #include "designer/designer_windows.h"
 #include "designer/expression_builder_dialog.h"
 #include "designer/field_list_dialog.h"
@@ -15,6 +16,7 @@ void registerDesignerEditors()
     registerAttributeEditors();
     registerFieldList();
     registerTextEditor();
+    registerBandEditors();
 }
 
 } // namespace nq

@@ -1,5 +1,6 @@
 #include "designer/designer_form.h"
 
+#include "designer/band_editor_dialogs.h"
 #include "designer/designer_files.h"
 #include "designer/designer_page.h"
 #include "designer/designer_windows.h"
@@ -35,7 +36,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontComboBox>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -48,7 +48,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -181,37 +180,6 @@ QIcon standardIcon(QStyle::StandardPixmap pixmap)
     return QApplication::style()->standardIcon(pixmap);
 }
 
-// "插入新 band": the band types in a group "Band 类型".
-std::optional<int> chooseBandTypeWindow(QWidget* parent)
-{
-    QDialog dialog(parent);
-    dialog.setWindowTitle(u("插入新 band"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* group = new QGroupBox(u("Band 类型"), &dialog);
-    auto* grid = new QVBoxLayout(group);
-    std::vector<QRadioButton*> buttons;
-    for (int type = 0; type < btNone; ++type) {
-        auto* button = new QRadioButton(platform::toQString(bandTypeCaption(type)), group);
-        button->setChecked(type == btMasterData);
-        grid->addWidget(button);
-        buttons.push_back(button);
-    }
-    layout->addWidget(group);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    box->button(QDialogButtonBox::Ok)->setText(u("确认"));
-    box->button(QDialogButtonBox::Cancel)->setText(u("取消"));
-    QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(box);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        if (buttons[i]->isChecked())
-            return int(i);
-    }
-    return std::nullopt;
-}
-
 // "New template": a description and, if wanted, an icon from a bitmap file.
 std::optional<std::pair<StringList, std::optional<std::string>>> galleryEntryWindow(QWidget* parent)
 {
@@ -273,7 +241,7 @@ TnqDesignerForm::TnqDesignerForm(TnqReport& report, DesignerMode mode, QWidget* 
 {
     setObjectName("TnqDesignerForm");
     doc_->Options.Load(platform::settings());
-    AskBandType = [this] { return chooseBandTypeWindow(this); };
+    AskBandType = [this] { return chooseBandType(this, doc_->Report(), doc_->CurrentPageIndex()); };
     AskGalleryEntry = [this] { return galleryEntryWindow(this); };
     surface_->ChooseBandType = [this]() -> std::optional<int> {
         return AskBandType ? AskBandType() : std::nullopt;
