@@ -28,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -35,7 +36,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -348,11 +348,19 @@ TnqGEditorForm::TnqGEditorForm(TnqPicture picture, QWidget* parent)
 
     connect(load_, &QPushButton::clicked, this, [this] { Load(); });
     connect(clear_, &QPushButton::clicked, this, [this] { Clear(); });
-    for (const QKeySequence& keys :
-         {QKeySequence(Qt::SHIFT | Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_V)}) {
-        auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, [this] { Paste(); });
+}
+
+void TnqGEditorForm::keyPressEvent(QKeyEvent* event)
+{
+    const bool paste =
+        (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ShiftModifier) ||
+        (event->key() == Qt::Key_V && event->modifiers() == Qt::ControlModifier);
+    if (!paste) {
+        QDialog::keyPressEvent(event);
+        return;
     }
+    Paste();
+    event->accept();
 }
 
 void TnqGEditorForm::show(TnqPicture picture)

@@ -14,6 +14,7 @@
 #include <optional>
 
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -117,6 +118,9 @@ public:
     PicturePreviewArea* Preview() const { return preview_; }
     QPushButton* LoadButton() const { return load_; }
     QPushButton* ClearButton() const { return clear_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void show(TnqPicture picture);

@@ -12,6 +12,7 @@
 #include "engine/model/property_list.h"
 #include "engine/model/report.h"
 #include "engine/printer/printer_model.h"
+#include "platform/image_size.h"
 #include "platform/measuring_canvas.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_fonts.h"
@@ -28,6 +29,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <filesystem>
@@ -332,17 +334,24 @@ TEST_F(AttributeEditorTest, PictureClearsPastesAndIsRefusedWhenRestricted)
         EXPECT_EQ(shown.pixelColor(shown.width() - 3, shown.height() - 3), QColor(Qt::blue));
         w.ClearButton()->click();
         EXPECT_TRUE(w.Picture().empty());
-        QImage pasted(8, 8, QImage::Format_RGB32);
+        QImage pasted(8, 6, QImage::Format_RGB32);
         pasted.fill(Qt::green);
         QApplication::clipboard()->setImage(pasted);
-        w.Paste();
-        EXPECT_EQ(w.Picture().Kind, GraphicKind::Bitmap);
-        EXPECT_FALSE(w.Picture().Data.empty());
-        w.Clear();
+        for (const QKeyCombination keys : {Qt::SHIFT | Qt::Key_Insert, Qt::CTRL | Qt::Key_V}) {
+            w.Clear();
+            QTest::keyClick(&w, keys.key(), keys.keyboardModifiers());
+            EXPECT_EQ(w.Picture().Kind, GraphicKind::Bitmap);
+            const QImage image =
+                QImage::fromData(reinterpret_cast<const uchar*>(w.Picture().Data.data()),
+                                 int(w.Picture().Data.size()));
+            EXPECT_EQ(image.size(), QSize(8, 6));
+            EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::green));
+        }
         w.accept();
     });
     ASSERT_TRUE(editProperty(PropertyEditor::Picture, &picture));
-    EXPECT_TRUE(static_cast<TnqPictureView&>(object(0)).Picture.empty());
+    EXPECT_EQ(platform::encodedImageSize(static_cast<TnqPictureView&>(object(0)).Picture.Data),
+              (platform::Size{8, 6}));
 
     object(0).Restrictions = nqrfDontEditContents;
     bool changed = true;
