@@ -12,6 +12,7 @@
 #include "engine/model/property_list.h"
 #include "engine/model/report.h"
 #include "engine/printer/printer_model.h"
+#include "platform/gbk_codec.h"
 #include "platform/image_size.h"
 #include "platform/measuring_canvas.h"
 #include "platform/qt/qt_canvas.h"
@@ -264,7 +265,7 @@ TEST_F(AttributeEditorTest, RestrictionsOfTheTopmostGoToAllThreeWithoutUndo)
 
 TEST_F(AttributeEditorTest, TagTakesTheBuildersExpressionAtTheCaretAndIsRefusedWhenRestricted)
 {
-    add(otMemo, 0).Tag = "AB";
+    add(otMemo, 0).Tag = platform::utf8ToGbk("数量B"); // the model keeps GBK
     add(otMemo, 100).Restrictions = nqrfDontEditContents;
     doc().Select(object(0));
     designerWindows().RegisterExpressionBuilder(
@@ -272,16 +273,16 @@ TEST_F(AttributeEditorTest, TagTakesTheBuildersExpressionAtTheCaretAndIsRefusedW
 
     whenModal<TnqAttrEditorForm>([](TnqAttrEditorForm& w) {
         EXPECT_EQ(w.windowTitle(), u("对象tag"));
-        EXPECT_EQ(w.Field()->text(), u("AB"));
-        w.Field()->setCursorPosition(1);
+        EXPECT_EQ(w.Field()->text(), u("数量B"));
+        w.Field()->setCursorPosition(2);
         w.ExpressionButton()->click();
-        EXPECT_EQ(w.Field()->text(), u("A[Qty * 2]B"));
+        EXPECT_EQ(w.Field()->text(), u("数量[Qty * 2]B"));
         w.accept();
     });
     ASSERT_TRUE(editProperty(PropertyEditor::Tag, &object(0)));
-    EXPECT_EQ(object(0).Tag, "A[Qty * 2]B");
+    EXPECT_EQ(object(0).Tag, platform::utf8ToGbk("数量[Qty * 2]B"));
     ASSERT_TRUE(doc().Undo());
-    EXPECT_EQ(object(0).Tag, "AB");
+    EXPECT_EQ(object(0).Tag, platform::utf8ToGbk("数量B"));
 
     doc().Select(object(1));
     bool changed = true;
