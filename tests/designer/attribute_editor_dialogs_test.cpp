@@ -234,6 +234,10 @@ TEST_F(AttributeEditorTest, HighlightFromTheToolbarGoesToEverySelectedTextAndUnd
     EXPECT_FALSE(form->OpenWindow(DesignerWindow::Highlight, doc().CurrentObject()));
     EXPECT_EQ(text(2).HighlightCondition, "Value > 0");
     EXPECT_FALSE(doc().CanUndo());
+
+    // No text among the selection: nothing to fill from, no window.
+    doc().Select(add(otPicture, 300));
+    EXPECT_FALSE(opensWindow([&] { form->OpenWindow(DesignerWindow::Highlight, &object(3)); }));
 }
 
 TEST_F(AttributeEditorTest, RestrictionsOfTheTopmostGoToAllThreeWithoutUndo)
@@ -261,6 +265,10 @@ TEST_F(AttributeEditorTest, RestrictionsOfTheTopmostGoToAllThreeWithoutUndo)
         EXPECT_EQ(object(i).Restrictions, nqrfDontMove | nqrfDontDelete) << i;
     EXPECT_FALSE(doc().CanUndo());
     EXPECT_TRUE(doc().Modified());
+
+    // Nothing selected and no object given: nothing to edit.
+    doc().ClearSelection();
+    EXPECT_FALSE(opensWindow([&] { editProperty(PropertyEditor::Restrictions, nullptr); }));
 }
 
 TEST_F(AttributeEditorTest, TagTakesTheBuildersExpressionAtTheCaretAndIsRefusedWhenRestricted)
