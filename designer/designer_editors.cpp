@@ -6,6 +6,7 @@
 #include "designer/expression_builder_dialog.h"
 #include "designer/field_list_dialog.h"
 #include "designer/text_editor_dialog.h"
+#include "designer/option_dialogs.h"
 
 namespace nq {
 
@@ -17,6 +18,7 @@ void registerDesignerEditors()
     registerFieldList();
     registerTextEditor();
     registerBandEditors();
+    registerOptionDialogs();
 }
 
 } // namespace nq

@@ -317,6 +317,7 @@ TnqDesignerForm::TnqDesignerForm(TnqReport& report, DesignerMode mode, QWidget* 
     listeners_[2] = doc_->OnPageChanged.Connect([this] { Refresh(); });
 
     applyMode();
+    applyButtonStyle();
     engineState().ActiveReport = &report;
     engineState().ActivePage = &doc_->CurrentPage();
     Refresh();
@@ -847,6 +848,53 @@ void TnqDesignerForm::applyMode()
     toolActions_["toolBand"]->setVisible(false);
     toolActions_["toolSubReport"]->setVisible(false);
     Action(DesignerAction::FieldList)->setVisible(false);
+}
+
+void TnqDesignerForm::ApplyOptions()
+{
+    Action(DesignerAction::Grid)->setChecked(doc_->Options.GridShow);
+    Action(DesignerAction::GridAlign)->setChecked(doc_->Options.GridAlign);
+    applyButtonStyle();
+    Refresh();
+}
+
+// Grayed buttons show their pictures in grey and in colour only under the mouse.
+void TnqDesignerForm::applyButtonStyle()
+{
+    const bool grayed = doc_->Options.GrayButtons;
+    for (const auto& [name, bar] : toolBars_) {
+        for (QAction* a : bar->actions()) {
+            QVariant kept = a->property("nqColourIcon");
+            if (!kept.isValid()) {
+                if (a->icon().isNull())
+                    continue;
+                a->setProperty("nqColourIcon", QVariant::fromValue(a->icon()));
+                kept = a->property("nqColourIcon");
+            }
+            const QIcon colour = kept.value<QIcon>();
+            if (!grayed) {
+                a->setIcon(colour);
+                continue;
+            }
+            QIcon gray;
+            for (int size : {16, 20, 24, 32}) {
+                const QPixmap shown = colour.pixmap(size, size);
+                QImage image = shown.toImage().convertToFormat(QImage::Format_ARGB32);
+                for (int y = 0; y < image.height(); ++y) {
+                    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                    for (int x = 0; x < image.width(); ++x) {
+                        const int g = 64 + qGray(line[x]) * 3 / 4;
+                        line[x] = qRgba(g, g, g, qAlpha(line[x]));
+                    }
+                }
+                for (QIcon::State state : {QIcon::Off, QIcon::On}) {
+                    gray.addPixmap(QPixmap::fromImage(image), QIcon::Normal, state);
+                    gray.addPixmap(shown, QIcon::Active, state);
+                }
+            }
+            a->setIcon(gray);
+        }
+    }
 }
 
 void TnqDesignerForm::placePanel()

@@ -114,6 +114,9 @@ public:
     bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
     // After the report or the page changed: tabs, panel, toolbars, caption, repaint.
     void Refresh();
+    // After the designer's options changed: grid buttons, button colours, units, page
+    // position and band titles take effect at once.
+    void ApplyOptions();
     // Restores the toolbars' places from the settings store and saves them.
     void RestoreToolBars();
     void SaveToolBars() const;
@@ -132,6 +135,7 @@ private:
     void buildObjectToolBar();
     void buildAlignToolBar();
     void applyMode();
+    void applyButtonStyle();
     void placePanel();
     void updateCaption();
     void updateCommands();

@@ -4,6 +4,7 @@
 #include "designer/designer_document.h"
 #include "designer/surface_rules.h"
 #include "engine/core/engine_state.h"
+#include "engine/model/band_view.h"
 #include "engine/model/memo_view.h"
 #include "engine/model/page.h"
 #include "engine/model/report.h"
@@ -120,6 +121,15 @@ void TnqDesignerPage::paintObjects(QPainter& painter)
     for (const auto& object : doc_.CurrentPage().Objects) {
         if (framesOnly && doc_.IsSelected(*object))
             continue;
+        if (!doc_.Options.BandTitles && dynamic_cast<const TnqBandView*>(object.get())) {
+            // Without titles a band shows as its light strip outline alone.
+            painter.save();
+            painter.setPen(QColor(0xC0, 0xC0, 0xC0));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(object->Left, object->Top, object->Width, object->Height);
+            painter.restore();
+            continue;
+        }
         canvas.save();
         try {
             object->Draw(canvas);
