@@ -5,8 +5,8 @@
 #include "designer/designer_windows.h"
 #include "designer/expression_builder_dialog.h"
 #include "designer/field_list_dialog.h"
-#include "designer/text_editor_dialog.h"
 #include "designer/option_dialogs.h"
+#include "designer/text_editor_dialog.h"
 
 namespace nq {
 
