@@ -552,13 +552,23 @@ void DesignSurface::MouseLeave()
         hoverFrame_.reset();
 }
 
-TnqView* DesignSurface::DropField(platform::Point p, const std::string& field)
+platform::Rect DesignSurface::droppedFieldFrame(platform::Point p) const
 {
     const platform::Point at =
         snapToGrid({p.x - 4, p.y - 4}, doc_.Options.GridSize, doc_.Options.GridAlign);
     const platform::Size size =
         defaultInsertionSize(doc_.Options.GridSize, doc_.Defaults.Font.Size, false, 0);
-    TnqView* view = doc_.InsertObject(otMemo, {}, {at.x, at.y, at.x + size.cx, at.y + size.cy});
+    return {at.x, at.y, at.x + size.cx, at.y + size.cy};
+}
+
+void DesignSurface::FieldDragOver(platform::Point p)
+{
+    hoverFrame_ = droppedFieldFrame(p);
+}
+
+TnqView* DesignSurface::DropField(platform::Point p, const std::string& field)
+{
+    TnqView* view = doc_.InsertObject(otMemo, {}, droppedFieldFrame(p));
     if (view)
         view->Memo = {"[" + field + "]"};
     hoverFrame_.reset();

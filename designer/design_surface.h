@@ -62,6 +62,9 @@ public:
     void MouseLeave();
     // A field name dropped from the field list at `p`.
     TnqView* DropField(platform::Point p, const std::string& field);
+    // A field dragged from the field list is over `p`: the frame of the text it will
+    // become follows the mouse (HoverFrame); MouseLeave hides it.
+    void FieldDragOver(platform::Point p);
 
     // The cursor for the mouse at `p` with no button down.
     SurfaceCursor HoverCursor(platform::Point p) const;
@@ -93,6 +96,7 @@ private:
     void finishRubberBand();
     void finishSplit();
     void finishDrag();
+    platform::Rect droppedFieldFrame(platform::Point p) const;
     void resizeOne(platform::Point total);
     void resizeSelection(platform::Point total);
     // Which mark (or common edge) the point is on, with hovering or resizing reach.

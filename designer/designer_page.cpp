@@ -315,8 +315,18 @@ void TnqDesignerPage::dragEnterEvent(QDragEnterEvent* event)
 
 void TnqDesignerPage::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->mimeData()->hasFormat(FieldMimeType()))
-        event->acceptProposedAction();
+    if (!event->mimeData()->hasFormat(FieldMimeType()))
+        return;
+    event->acceptProposedAction();
+    surface_.FieldDragOver(pointOf(event->position().toPoint()));
+    update();
+}
+
+void TnqDesignerPage::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    surface_.MouseLeave();
+    update();
+    QWidget::dragLeaveEvent(event);
 }
 
 void TnqDesignerPage::dropEvent(QDropEvent* event)

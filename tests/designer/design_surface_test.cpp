@@ -253,11 +253,23 @@ TEST_F(SurfaceTest, ADroppedFieldBecomesABracketedText)
 {
     doc->Options.GridAlign = true;
     doc->Options.GridSize = 8;
+    // While dragged over the page, the frame of the coming text follows the mouse.
+    surface->FieldDragOver({30, 30});
+    surface->MouseLeave();
+    EXPECT_FALSE(surface->HoverFrame()) << "leaving the page hides the frame";
+    surface->FieldDragOver({104, 60});
+    const std::optional<platform::Rect> frame = surface->HoverFrame();
+    ASSERT_TRUE(frame);
     TnqView* v = surface->DropField({104, 60}, "Items.\"QTY\"");
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->Memo, StringList{"[Items.\"QTY\"]"});
     EXPECT_EQ(v->Left, 96);
     EXPECT_EQ(v->Top, 56);
+    EXPECT_EQ(frame->left, v->Left);
+    EXPECT_EQ(frame->top, v->Top);
+    EXPECT_EQ(frame->width(), v->Width);
+    EXPECT_EQ(frame->height(), v->Height);
+    EXPECT_FALSE(surface->HoverFrame());
     EXPECT_TRUE(opened.empty());
 }
 

@@ -142,6 +142,10 @@ TEST_F(FieldListTest, AFieldDraggedOntoThePageBecomesATextObject)
     QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(page, &enter);
     EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page, &move);
+    EXPECT_TRUE(move.isAccepted());
+    EXPECT_TRUE(designer.Surface().HoverFrame()) << "the coming text's frame follows the mouse";
     QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(page, &drop);
 
