@@ -128,7 +128,15 @@ TEST_F(ExpressionBuilderTest, ComposesSumThroughTheFunctionChooserAndTheArgument
             EXPECT_TRUE(arguments.Field(1)->isEnabled());
             EXPECT_TRUE(arguments.Field(2)->isEnabled());
             EXPECT_EQ(arguments.FieldButton(0)->toolTip(), u("插入表达式"));
-            arguments.Field(0)->setText("[Qty]");
+            // The field's button opens the builder, empty, and takes its text.
+            arguments.Field(0)->setText("old");
+            whenModal<TnqExprForm>([](TnqExprForm& nested) {
+                EXPECT_EQ(nested.Text(), "");
+                nested.TextArea()->setPlainText("[Qty]");
+                nested.accept();
+            });
+            arguments.FieldButton(0)->click();
+            EXPECT_EQ(arguments.Field(0)->text(), "[Qty]");
             arguments.accept();
         });
         emit names->itemDoubleClicked(sum); // a double click closes the chooser with OK
