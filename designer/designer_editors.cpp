@@ -3,6 +3,7 @@
 #include "designer/attribute_editor_dialogs.h"
 #include "designer/band_editor_dialogs.h"
 #include "designer/designer_windows.h"
+#include "designer/dictionary_dialog.h"
 #include "designer/expression_builder_dialog.h"
 #include "designer/field_list_dialog.h"
 #include "designer/option_dialogs.h"
@@ -19,6 +20,7 @@ void registerDesignerEditors()
     registerTextEditor();
     registerBandEditors();
     registerOptionDialogs();
+    designerWindows().RegisterWindow(DesignerWindow::Dictionary, openDictionaryEditor);
 }
 
 } // namespace nq

@@ -93,6 +93,8 @@ TEST_F(DesignerFilesTest, ADictionaryFileReplacesTheThreeLists)
 {
     report->Dictionary.Variables = {{" Group", ""}, {"Amount", "[Items.\"QTY\"] * 2"}};
     report->Dictionary.BandDatasources = {{"Rows", "nqItems"}};
+    // An excluded field is an entry with an empty alias: it must come back as one.
+    report->Dictionary.FieldAliases = {{"Items", "Rows"}, {"Items.QTY", ""}};
     saveDictionaryFile(*report, path("d.nqd"));
     EXPECT_EQ(bytesOf(path("d.nqd"))[0], char(24));
     TnqReport other;
@@ -100,6 +102,7 @@ TEST_F(DesignerFilesTest, ADictionaryFileReplacesTheThreeLists)
     loadDictionaryFile(other, path("d.nqd"));
     EXPECT_EQ(other.Dictionary.Variables, report->Dictionary.Variables);
     EXPECT_EQ(other.Dictionary.BandDatasources, report->Dictionary.BandDatasources);
+    EXPECT_EQ(other.Dictionary.FieldAliases, report->Dictionary.FieldAliases);
 }
 
 TEST_F(DesignerFilesTest, SavingATemplateReplacesTheFileWhole)
