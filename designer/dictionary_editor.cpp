@@ -1,5 +1,6 @@
 #include "designer/dictionary_editor.h"
 
+#include "designer/expression_choosers.h"
 #include "engine/expr/dictionary.h"
 #include "platform/gbk_codec.h"
 
@@ -126,25 +127,6 @@ std::string noneCaption()
 std::string systemVariablesCaption()
 {
     return platform::utf8ToGbk("系统变量");
-}
-
-const StringList& systemVariableCaptions()
-{
-    static const StringList captions = [] {
-        StringList out;
-        for (const char* c :
-             {"页#", "日期", "时间", "行#", "行 through#", "列#", "当前行#", "总页数"})
-            out.push_back(platform::utf8ToGbk(c));
-        return out;
-    }();
-    return captions;
-}
-
-const StringList& systemVariableNames()
-{
-    static const StringList names{"PAGE#",        "DATE",    "TIME",     "LINE#",
-                                  "LINETHROUGH#", "COLUMN#", "CURRENT#", "TOTALPAGES"};
-    return names;
 }
 
 std::vector<VariableNode> variableTree(const TnqNameValueList& variables)

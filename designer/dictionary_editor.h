@@ -29,10 +29,6 @@ std::string captionAlias(const std::string& caption);
 std::string noneCaption();
 // "系统变量", the last entry of the source list.
 std::string systemVariablesCaption();
-// The eight system variables as the value list shows them ("页#", ...) and as a value
-// names them ("PAGE#", ...), in the same order.
-const StringList& systemVariableCaptions();
-const StringList& systemVariableNames();
 
 // One node of the variables tree: the working entry it shows.
 struct VariableNode {
