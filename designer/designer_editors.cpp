@@ -6,6 +6,7 @@
 #include "designer/dictionary_dialog.h"
 #include "designer/expression_builder_dialog.h"
 #include "designer/field_list_dialog.h"
+#include "designer/inspector_window.h"
 #include "designer/option_dialogs.h"
 #include "designer/text_editor_dialog.h"
 
@@ -21,6 +22,7 @@ void registerDesignerEditors()
     registerBandEditors();
     registerOptionDialogs();
     designerWindows().RegisterWindow(DesignerWindow::Dictionary, openDictionaryEditor);
+    registerInspector();
 }
 
 } // namespace nq

@@ -1503,6 +1503,10 @@ void TnqDesignerForm::showEvent(QShowEvent* event)
         if (doc_->Mode() == DesignerMode::Template &&
             settings.readBool(kFieldListSection, "isVisible", false))
             QTimer::singleShot(0, this, [this] { OpenWindow(DesignerWindow::FieldList); });
+        QMainWindow::showEvent(event);
+        DesignerContext context{*this, *doc_, nullptr};
+        designerWindows().RestoreWindows(context);
+        return;
     }
     QMainWindow::showEvent(event);
 }

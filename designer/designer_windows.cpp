@@ -39,8 +39,22 @@ const DesignerWindowHook* DesignerWindows::PropertyEditorHook(PropertyEditor edi
     return it == propertyEditors_.end() ? nullptr : &it->second;
 }
 
+void DesignerWindows::RegisterRestore(DesignerWindow window, DesignerWindowHook hook)
+{
+    restores_[window] = std::move(hook);
+}
+
+void DesignerWindows::RestoreWindows(DesignerContext& context) const
+{
+    for (const auto& [window, hook] : restores_) {
+        if (hook)
+            hook(context);
+    }
+}
+
 void DesignerWindows::Clear()
 {
+    restores_.clear();
     windows_.clear();
     objectEditors_.clear();
     propertyEditors_.clear();

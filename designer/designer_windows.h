@@ -59,6 +59,10 @@ public:
     // context's object is the inspected one (nullptr for the page).
     void RegisterPropertyEditor(PropertyEditor editor, DesignerWindowHook hook);
     const DesignerWindowHook* PropertyEditorHook(PropertyEditor editor) const;
+    // Run once when a designer first shows, so a floating window the user left open (the
+    // inspector, the field list) comes back with it; the answer is not used.
+    void RegisterRestore(DesignerWindow window, DesignerWindowHook hook);
+    void RestoreWindows(DesignerContext& context) const;
     void RegisterFieldChooser(FieldChooserHook hook) { fieldChooser_ = std::move(hook); }
     void RegisterExpressionBuilder(ExpressionBuilderHook hook) { builder_ = std::move(hook); }
     const FieldChooserHook& FieldChooser() const { return fieldChooser_; }
@@ -69,6 +73,7 @@ private:
     std::map<DesignerWindow, DesignerWindowHook> windows_;
     std::map<std::string, DesignerWindowHook> objectEditors_;
     std::map<PropertyEditor, DesignerWindowHook> propertyEditors_;
+    std::map<DesignerWindow, DesignerWindowHook> restores_;
     FieldChooserHook fieldChooser_;
     ExpressionBuilderHook builder_;
 };

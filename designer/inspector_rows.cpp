@@ -208,10 +208,10 @@ void InspectorRows::Rebuild()
         row.Value = common.value_or(std::string());
     }
 
+    // The row the user chose stays current whenever it is there (the page's rows shown
+    // for a moment, during an undo, do not make the user lose it).
     const int kept = IndexOf(currentName_);
     current_ = kept >= 0 ? kept : (rows_.empty() ? -1 : 0);
-    if (current_ >= 0)
-        currentName_ = rows_[current_].Name;
 }
 
 std::string InspectorRows::showValue(const InspectorRow& row, TnqObject& object) const

@@ -377,6 +377,9 @@ TEST_F(InspectorTest, CurrentRowStaysByNameAndChooserGoesByPosition)
     doc->Select(text);
     rows.Rebuild();
     EXPECT_EQ(rows.Current(), 0); // no such row: the first
+    doc->Select(picture);
+    rows.Rebuild();
+    EXPECT_EQ(rows.CurrentRow()->Name, "KeepAspect"); // until the user chooses another
 
     const StringList entries = rows.ChooserEntries();
     EXPECT_EQ(entries, (StringList{text.Name, header.Name, picture.Name, "Page1", "Page2"}));

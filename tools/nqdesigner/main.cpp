@@ -31,6 +31,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QTimer>
 #include <cstring>
@@ -87,6 +89,26 @@ bool parse(int argc, char** argv, Options& options)
     return true;
 }
 
+// The designer and the floating windows it shows (the inspector, the field list), each
+// where it stands on the screen.
+QPixmap designerPicture(QWidget& designer)
+{
+    std::vector<QWidget*> windows{&designer};
+    for (QWidget* child : designer.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() && child->isVisible() && !qobject_cast<QMenu*>(child))
+            windows.push_back(child);
+    }
+    QRect all;
+    for (QWidget* w : windows)
+        all |= w->geometry();
+    QPixmap picture(all.size());
+    picture.fill(Qt::darkGray);
+    QPainter painter(&picture);
+    for (QWidget* w : windows)
+        painter.drawPixmap(w->geometry().topLeft() - all.topLeft(), w->grab());
+    return picture;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -141,8 +163,8 @@ int main(int argc, char** argv)
         designer.show();
         if (!options.screenshot.empty()) {
             QTimer::singleShot(500, &designer, [&] {
-                if (!designer.grab().save(QString::fromLocal8Bit(options.screenshot.c_str()),
-                                          "PNG")) {
+                if (!designerPicture(designer).save(
+                        QString::fromLocal8Bit(options.screenshot.c_str()), "PNG")) {
                     std::cerr << "nqdesigner: cannot write " << options.screenshot << '\n';
                     status = 1;
                 }
