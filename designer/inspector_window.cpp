@@ -85,8 +85,10 @@ protected:
             return;
         }
         const int row = owner_.top_ + at.y() / owner_.RowHeight();
-        if (row < int(owner_.rows_.Rows().size()))
+        if (row < int(owner_.rows_.Rows().size())) {
             owner_.SelectRow(row);
+            owner_.edit_->setFocus(Qt::MouseFocusReason); // ready for typing
+        }
     }
 
     void mouseMoveEvent(QMouseEvent* e) override
@@ -223,6 +225,7 @@ TnqInspForm::TnqInspForm(TnqDesignerForm& form)
         }
     });
 
+    form.installEventFilter(this);
     listeners_[0] = doc_.OnSelectionChanged.Connect([this] { changed(); });
     listeners_[1] = doc_.OnObjectsChanged.Connect([this] { changed(); });
     listeners_[2] = doc_.OnPageChanged.Connect([this] { changed(); });
@@ -465,6 +468,12 @@ void TnqInspForm::takeDropDownItem(int index)
 
 bool TnqInspForm::eventFilter(QObject* watched, QEvent* event)
 {
+    // The designer closing takes its inspector with it; "isVisible" stays as the user set
+    // it.
+    if (watched == &form_ && event->type() == QEvent::Hide && !event->spontaneous()) {
+        ApplyText();
+        hide();
+    }
     if (watched != edit_ || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -42,6 +42,7 @@ public:
     QWidget* Grid() const { return grid_; }
     QListWidget* DropDown() const { return dropDown_; }
     int SplitPos() const { return split_; }
+    int TopRow() const { return top_; } // the first row shown
     int RowHeight() const;
 
     // Makes a row current (applying a changed text of the row left first).

@@ -160,13 +160,22 @@ TEST_F(InspectorWindowTest, KeysOfTheEditBox)
     EXPECT_EQ(window.Rows().CurrentRow()->Name, "GapX");
     EXPECT_EQ(window.Editor()->text(), "5");
 
+    // Clicking another row applies the changed text first.
+    typeInto(window, "GapX", "6");
+    const int gapY = window.Rows().IndexOf("GapY");
+    const int y = (gapY - window.TopRow()) * window.RowHeight() + 3;
+    QTest::mouseClick(window.Grid(), Qt::LeftButton, {}, QPoint(10, y));
+    EXPECT_EQ(objects[0]->GapX, 6);
+    EXPECT_EQ(window.Rows().CurrentRow()->Name, "GapY");
+    EXPECT_EQ(window.Editor()->text(), "1");
+
     // A text that is no number: told, and the value stays.
     typeInto(window, "GapX", "five");
     QTest::keyClick(window.Editor(), Qt::Key_Return);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "'five' is not a valid integer value");
-    EXPECT_EQ(objects[0]->GapX, 5);
-    EXPECT_EQ(window.Editor()->text(), "5");
+    EXPECT_EQ(objects[0]->GapX, 6);
+    EXPECT_EQ(window.Editor()->text(), "6");
 
     // Editor rows without text are read-only and show their names in parentheses.
     window.SelectRow(window.Rows().IndexOf("Memo"));
@@ -296,7 +305,14 @@ TEST_F(InspectorWindowTest, F11TogglesItAndTheSettingsKeepVisibilityAndSplit)
         EXPECT_EQ(settings.readInt(kInspectorSection, "SplitPos", 0), 110);
         EXPECT_EQ(window->Editor()->x(), 111);
 
-        form.Action(DesignerAction::Inspector)->trigger(); // the menu: hidden
+        // The designer closing hides it without changing what is kept.
+        form.close();
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(settings.readBool(kInspectorSection, "isVisible", false));
+        form.show();
+        form.Action(DesignerAction::Inspector)->trigger(); // the menu
+        EXPECT_TRUE(window->isVisible());
+        form.Action(DesignerAction::Inspector)->trigger();
         EXPECT_FALSE(window->isVisible());
     }
     // Closed by the user: the next designer opens without it, with the split kept.
