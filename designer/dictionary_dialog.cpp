@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -157,9 +159,50 @@ QPushButton* moveButton(const char* caption, QWidget* parent)
     return b;
 }
 
-QListWidget* datasetListWidget(QWidget* parent)
+// A list and a tree that drag under a format of their own, so that the other one knows
+// where a drop comes from; the window decides what a drop does.
+class DragList : public QListWidget {
+public:
+    DragList(QString format, QWidget* parent) : QListWidget(parent), format_(std::move(format)) {}
+
+protected:
+    QStringList mimeTypes() const override { return {format_}; }
+    QMimeData* mimeData(const QList<QListWidgetItem*>&) const override
+    {
+        auto* data = new QMimeData;
+        data->setData(format_, {});
+        return data;
+    }
+
+private:
+    QString format_;
+};
+
+class DragTree : public QTreeWidget {
+public:
+    DragTree(QString format, QWidget* parent) : QTreeWidget(parent), format_(std::move(format)) {}
+
+protected:
+    QStringList mimeTypes() const override { return {format_}; }
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>&) const override
+    {
+        auto* data = new QMimeData;
+        data->setData(format_, {});
+        return data;
+    }
+
+private:
+    QString format_;
+};
+
+const QString kDatasetItems = u("application/x-nq-dictionary-datasets");
+const QString kDatasetNodes = u("application/x-nq-dictionary-dataset-nodes");
+const QString kBandItems = u("application/x-nq-dictionary-band-sources");
+const QString kBandNodes = u("application/x-nq-dictionary-band-nodes");
+
+QListWidget* datasetListWidget(const QString& format, QWidget* parent)
 {
-    auto* list = new QListWidget(parent);
+    auto* list = new DragList(format, parent);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setIconSize(QSize(16, 16));
     return list;
@@ -373,14 +416,17 @@ QWidget* TnqDictForm::buildVariablesTab()
 
 QWidget* TnqDictForm::buildAliasTab()
 {
-    datasetList_ = datasetListWidget(this);
-    aliasTree_ = new QTreeWidget(this);
+    datasetList_ = datasetListWidget(kDatasetItems, this);
+    aliasTree_ = new DragTree(kDatasetNodes, this);
     aliasBox_ = new QLineEdit(this);
     AliasTabParts parts = aliasTab("所有数据集", datasetList_, aliasTree_, aliasBox_, this);
     datasetList_->setSortingEnabled(true);
     excludeBox_ = new QCheckBox(u("从列表中排除字段(&x)"), parts.page);
     parts.group->addWidget(excludeBox_);
     aliasTree_->installEventFilter(this);
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(datasetList_),
+                                    static_cast<QAbstractItemView*>(aliasTree_)})
+        allowDragging(view);
     aliasBox_->installEventFilter(this);
 
     connect(parts.add, &QPushButton::clicked, this, &TnqDictForm::AddDatasets);
@@ -402,12 +448,15 @@ QWidget* TnqDictForm::buildAliasTab()
 
 QWidget* TnqDictForm::buildBandTab()
 {
-    bandList_ = datasetListWidget(this);
-    bandTree_ = new QTreeWidget(this);
+    bandList_ = datasetListWidget(kBandItems, this);
+    bandTree_ = new DragTree(kBandNodes, this);
     bandAlias_ = new QLineEdit(this);
     AliasTabParts parts = aliasTab("所有数据源", bandList_, bandTree_, bandAlias_, this);
     bandList_->setSortingEnabled(true);
     bandTree_->installEventFilter(this);
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(bandList_), static_cast<QAbstractItemView*>(bandTree_)})
+        allowDragging(view);
     bandAlias_->installEventFilter(this);
 
     connect(parts.add, &QPushButton::clicked, this, &TnqDictForm::AddBandSources);
@@ -434,8 +483,53 @@ void TnqDictForm::accept()
     QDialog::accept();
 }
 
+void TnqDictForm::allowDragging(QAbstractItemView* view)
+{
+    view->setDragEnabled(true);
+    view->setDragDropMode(QAbstractItemView::DragDrop);
+    view->setDefaultDropAction(Qt::CopyAction);
+    view->viewport()->setAcceptDrops(true);
+    view->viewport()->installEventFilter(this);
+}
+
+bool TnqDictForm::dropped(QObject* watched, QDropEvent* drop)
+{
+    QString format;
+    void (TnqDictForm::*action)() = nullptr;
+    if (watched == aliasTree_->viewport()) {
+        format = kDatasetItems;
+        action = &TnqDictForm::AddDatasets;
+    } else if (watched == datasetList_->viewport()) {
+        format = kDatasetNodes;
+        action = &TnqDictForm::RemoveDataset;
+    } else if (watched == bandTree_->viewport()) {
+        format = kBandItems;
+        action = &TnqDictForm::AddBandSources;
+    } else if (watched == bandList_->viewport()) {
+        format = kBandNodes;
+        action = &TnqDictForm::RemoveBandSource;
+    } else {
+        return false;
+    }
+    // Only the other side's items; never a move, which would make the view drop its own.
+    if (!drop->mimeData() || !drop->mimeData()->hasFormat(format)) {
+        drop->ignore();
+        return true;
+    }
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (drop->type() == QEvent::Drop)
+        (this->*action)();
+    return true;
+}
+
 bool TnqDictForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+        event->type() == QEvent::Drop) {
+        if (dropped(watched, static_cast<QDropEvent*>(event)))
+            return true;
+    }
     if (event->type() == QEvent::FocusIn && watched == exprField_) {
         exprNode_ = selectedVariable();
     } else if (event->type() == QEvent::FocusOut) {

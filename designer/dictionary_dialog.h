@@ -9,8 +9,10 @@
 #include <QDialog>
 #include <optional>
 
+class QAbstractItemView;
 class QCheckBox;
 class QComboBox;
+class QDropEvent;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -76,6 +78,9 @@ private:
     QWidget* buildVariablesTab();
     QWidget* buildAliasTab();
     QWidget* buildBandTab();
+    // Dropping a list item on the tree is ">", a tree node on the list "<".
+    void allowDragging(QAbstractItemView* view);
+    bool dropped(QObject* watched, QDropEvent* drop);
 
     void rebuildVariablesTree(std::optional<size_t> select);
     void variableNodeSelected(QTreeWidgetItem* item);

@@ -25,8 +25,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -371,4 +373,39 @@ TEST_F(DictionaryDialogTest, BandDataSourcesAndTheListEditor)
     EXPECT_EQ(report->Dictionary.Variables,
               (TnqNameValueList{{" A", ""}, {"x", "1"}, {"y", ""}, {" B", ""}}));
     EXPECT_EQ(report->Dictionary.BandDatasources, (TnqNameValueList{{"nqRows", "Body"}}));
+}
+
+TEST_F(DictionaryDialogTest, DroppingMovesDatasetsBetweenListAndTree)
+{
+    TnqDictForm dict(*doc);
+    dict.show();
+    dict.Tabs()->setCurrentIndex(1);
+    QListWidget* list = dict.DatasetList();
+    QTreeWidget* tree = dict.AliasTree();
+    // What each side drags, dropped on a viewport; a drop only takes the other side's items.
+    // The window watches the viewports; its watch is handed the drop directly.
+    auto drop = [&dict](QAbstractItemView* from, const QModelIndex& index,
+                        QAbstractItemView* onto) {
+        std::unique_ptr<QMimeData> data(from->model()->mimeData({index}));
+        QDropEvent event(QPointF(4, 4), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton,
+                         Qt::NoModifier);
+        event.ignore();
+        static_cast<QObject&>(dict).eventFilter(onto->viewport(), &event);
+        return event.isAccepted() && event.dropAction() == Qt::CopyAction;
+    };
+    ASSERT_EQ(list->count(), 2);
+    list->setCurrentRow(1, QItemSelectionModel::ClearAndSelect); // cds_Items
+    EXPECT_FALSE(drop(list, list->model()->index(1, 0), list));
+    EXPECT_FALSE(drop(list, list->model()->index(1, 0), dict.BandTree()));
+    EXPECT_TRUE(drop(list, list->model()->index(1, 0), tree));
+    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), "cds_Items");
+    EXPECT_EQ(list->count(), 1);
+
+    QTreeWidgetItem* node = tree->topLevelItem(0)->child(0);
+    tree->setCurrentItem(node);
+    EXPECT_TRUE(drop(tree, tree->indexFromItem(node), list));
+    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_TRUE(dict.Editor().FieldAliases.empty());
 }
