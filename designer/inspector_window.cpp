@@ -569,6 +569,16 @@ void registerInspector()
         window->SetShown(!window->isVisible());
         return false;
     });
+    // A rich text object's "Lines" open the object's own editor (the rich text window),
+    // unless an editor of their own was registered.
+    if (!designerWindows().PropertyEditorHook(PropertyEditor::RichText))
+        designerWindows().RegisterPropertyEditor(
+            PropertyEditor::RichText, [](DesignerContext& context) {
+                if (!context.Object)
+                    return false;
+                context.Form.OpenObjectEditor(*context.Object, false);
+                return true;
+            });
     designerWindows().RegisterRestore(DesignerWindow::Inspector, [](DesignerContext& context) {
         if (!platform::settings().readBool(kInspectorSection, "isVisible", true))
             return false;

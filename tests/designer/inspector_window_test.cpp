@@ -6,7 +6,9 @@
 #include "designer/designer_windows.h"
 #include "designer/inspector_window.h"
 #include "engine/core/engine_state.h"
+#include "engine/model/addin_registry.h"
 #include "engine/model/report.h"
+#include "engine/model/rich_view.h"
 #include "engine/printer/printer_model.h"
 #include "platform/measuring_canvas.h"
 #include "platform/qt/qt_canvas.h"
@@ -248,6 +250,30 @@ TEST_F(InspectorWindowTest, EditorButtonRunsTheRowsEditorWithTheInspectedObject)
     // An editor nobody registered is not offered.
     window.SelectRow(window.Rows().IndexOf("Highlight"));
     EXPECT_FALSE(window.Button()->isEnabled());
+}
+
+TEST_F(InspectorWindowTest, RichTextLinesOpenTheObjectsOwnEditor)
+{
+    registerRichObject();
+    int opened = 0;
+    const RichEditorHook previousEditor = installRichEditor([&](platform::RichDocument&) {
+        ++opened;
+        return true;
+    });
+    TnqView* rich = report->CreateObject(report->Pages[0], otAddIn, "TnqRichView");
+    ASSERT_NE(rich, nullptr);
+    TnqDesignerForm form(*report);
+    TnqInspForm& window = open(form);
+    form.Document().Select(*rich);
+    window.SelectRow(window.Rows().IndexOf("Lines"));
+    ASSERT_EQ(window.Editor()->text(), "(Lines)");
+    ASSERT_TRUE(window.Button()->isEnabled());
+    window.Button()->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(form.Document().CanUndo());
+    EXPECT_TRUE(form.Document().Modified());
+    installRichEditor(previousEditor);
+    addInRegistry().clear();
 }
 
 TEST_F(InspectorWindowTest, ChooserFollowsSelectionAndPicksObjectsAndPages)
