@@ -874,6 +874,8 @@ void TnqDictForm::expandDataset(QTreeWidgetItem* item)
     const size_t n = indexOf(item);
     editor_.ExpandDataset(n);
     busy_ = true;
+    if (aliasNode_ && aliasNode_->parent() == item)
+        aliasNode_ = nullptr; // the placeholder is about to go
     qDeleteAll(item->takeChildren());
     const AliasDatasetNode& node = editor_.DatasetNodes[n];
     for (size_t f = 0; f < node.Fields.size(); ++f)

@@ -5,6 +5,7 @@
 
 #include "designer/designer_document.h"
 #include "designer/designer_editors.h"
+#include "designer/designer_files.h"
 #include "designer/designer_form.h"
 #include "designer/designer_windows.h"
 #include "designer/dictionary_dialog.h"
@@ -36,7 +37,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace nq;
 using platform::FieldType;
@@ -170,6 +173,17 @@ TEST_F(DictionaryDialogTest, ACategoryAndAFieldVariableReachTheReportOnConfirm)
               (TnqNameValueList{{" " + g("销售"), ""}, {"Variable1", "cds_Items.\"QTY\""}}));
     EXPECT_TRUE(designer.Document().Modified());
     EXPECT_EQ(told, 1);
+
+    // Saved with the template and read back whole.
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("dictionary_" + std::to_string(::getpid()) + ".nqf"))
+                                 .string();
+    saveTemplateFile(*report, file);
+    TnqReport loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(file));
+    std::filesystem::remove(file);
+    EXPECT_EQ(loaded.Dictionary.Variables, report->Dictionary.Variables);
+    EXPECT_EQ(loaded.Dictionary.FieldAliases, report->Dictionary.FieldAliases);
 }
 
 TEST_F(DictionaryDialogTest, CancelLeavesTheDictionaryAsItWas)
