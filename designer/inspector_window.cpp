@@ -447,7 +447,7 @@ void TnqInspForm::ShowDropDown()
                                                      : Qt::ScrollBarAlwaysOff);
     dropDown_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const QPoint at = edit_->mapToGlobal(QPoint(0, edit_->height()));
-    dropDown_->setGeometry(at.x(), at.y(), std::max(width, edit_->width() / 2), height);
+    dropDown_->setGeometry(at.x(), at.y(), width, height);
     const auto it = std::find(items.begin(), items.end(), row->Value);
     dropDown_->setCurrentRow(it == items.end() ? 0 : int(it - items.begin()));
     dropDown_->show();
