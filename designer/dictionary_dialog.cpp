@@ -8,6 +8,7 @@
 #include "engine/model/report.h"
 #include "platform/qt/qt_text.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
@@ -24,10 +25,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace nq {
 namespace {
@@ -200,9 +203,45 @@ const QString kDatasetNodes = u("application/x-nq-dictionary-dataset-nodes");
 const QString kBandItems = u("application/x-nq-dictionary-band-sources");
 const QString kBandNodes = u("application/x-nq-dictionary-band-nodes");
 
+// The items of the dataset, source and value lists: a 16-pixel picture two pixels from
+// the left, the text from 20 pixels, one pixel down.
+class ListItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.text.clear();
+        background.icon = QIcon();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+        const QRect r = option.rect;
+        const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+        if (!icon.isNull())
+            icon.paint(painter, QRect(r.left() + 2, r.top() + (r.height() - 16) / 2, 16, 16));
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->save();
+        painter->setPen(
+            option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(r.adjusted(20, 1, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize text = option.fontMetrics.size(0, index.data(Qt::DisplayRole).toString());
+        return {20 + text.width() + 4, std::max(18, text.height() + 2)};
+    }
+};
+
 QListWidget* datasetListWidget(const QString& format, QWidget* parent)
 {
     auto* list = new DragList(format, parent);
+    list->setItemDelegate(new ListItemDelegate(list));
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setIconSize(QSize(16, 16));
     return list;
@@ -365,6 +404,8 @@ QWidget* TnqDictForm::buildVariablesTab()
     auto* valueLabel = new QLabel(u("值(&l)"), page);
     valueLabel->setBuddy(sources_);
     values_ = new QListWidget(page);
+    values_->setItemDelegate(new ListItemDelegate(values_));
+    sources_->setItemDelegate(new ListItemDelegate(sources_));
     values_->setIconSize(QSize(16, 16));
     right->addWidget(valueLabel);
     right->addWidget(sources_);
