@@ -98,7 +98,7 @@ std::string bandSourceAlias(const TnqReport& report, std::string_view name)
 {
     for (const TnqNameValue& e : report.Dictionary.BandDatasources) {
         if (sameText(e.Name, name))
-            return e.Value;
+            return e.Value.empty() ? std::string(name) : e.Value; // listed under its name
     }
     return std::string(name);
 }

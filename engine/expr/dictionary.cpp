@@ -196,13 +196,14 @@ template <typename Kind> StringList componentNames(const platform::Component* ow
     return names;
 }
 
-// Names replaced by their aliases, restricted to the aliased ones when any has one.
+// Names replaced by their aliases, restricted to the aliased ones when any has one. A
+// dataset chosen in the dictionary without an alias is listed under its own name.
 StringList aliased(const StringList& names, const TnqNameValueList& aliases)
 {
     StringList withAlias;
     for (const std::string& n : names)
         if (const TnqNameValue* a = findEntry(aliases, n))
-            withAlias.push_back(a->Value);
+            withAlias.push_back(a->Value.empty() ? n : a->Value);
     StringList out = withAlias.empty() ? names : withAlias;
     sortNames(out);
     return out;

@@ -159,6 +159,14 @@ TEST_F(BandEditorsTest, BandDataSourceAliasesReplaceAndRestrictTheDatasets)
     ASSERT_GT(s.Item, 1);
     EXPECT_EQ(storedDataSource(*report, withPresent[size_t(s.Item)], ""), "OtherForm.Table1");
     EXPECT_EQ(dataSourceItems(*report, {"0", "3", ""}), items);
+
+    // Chosen without an alias (the dictionary editor's ">"): listed and found by its name.
+    report->Dictionary.BandDatasources = {{"nqDBDataSet3", ""}, {"nqDBDataSet1", rows}};
+    const StringList plain = dataSourceItems(*report, {"nqDBDataSet3"});
+    ASSERT_EQ(plain.size(), 4u);
+    EXPECT_EQ((StringList{plain[2], plain[3]}), (StringList{"nqDBDataSet3", rows}));
+    EXPECT_EQ(openDataSource(*report, plain, "nqDBDataSet3").Item, 2);
+    EXPECT_EQ(storedDataSource(*report, plain[2], ""), "nqDBDataSet3");
 }
 
 TEST_F(BandEditorsTest, CrossSourceOfABand)

@@ -13,6 +13,7 @@
 #include "engine/model/memo_view.h"
 #include "engine/model/page.h"
 #include "engine/model/report.h"
+#include "engine/model/report_dataset.h"
 #include "platform/client_dataset.h"
 #include "platform/gbk_codec.h"
 
@@ -422,4 +423,13 @@ TEST(Dictionary, ListsForTheDesigner)
     EXPECT_EQ(AliasOf(d, "cds_body"), "Body");
     EXPECT_EQ(NameOfAlias(d, "body"), "cds_Body");
     EXPECT_EQ(NameOfAlias(d, "nothing"), "nothing");
+
+    // Datasets chosen without an alias are listed under their names, never as blanks.
+    new TnqDataset(&form, "nqRows");
+    new TnqDataset(&form, "nqHeads");
+    d.FieldAliases = {{"cds_Body", ""}, {"Data.cds_Company", "Company"}};
+    d.BandDatasources = {{"nqRows", ""}};
+    EXPECT_EQ(DictionaryDatasets(d, &form), (StringList{"cds_Body", "Company"}));
+    EXPECT_EQ(DictionaryFields(d, "cds_Body", &form), (StringList{"NAME", "QTY", "SECRET"}));
+    EXPECT_EQ(DictionaryBandDatasources(d, &form), (StringList{"nqRows"}));
 }
