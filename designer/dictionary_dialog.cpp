@@ -583,7 +583,10 @@ bool TnqDictForm::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (watched == varTree_) { // a caption being edited has the keys itself
+        const bool editing = watched == varTree_ && varTree_->indexWidget(varTree_->currentIndex());
+        if (editing)
+            return false; // Insert, Del and Enter belong to the caption being edited
+        if (watched == varTree_) {
             if (key->key() == Qt::Key_Insert) {
                 const bool control = key->modifiers() & Qt::ControlModifier;
                 if (control || editor_.VariablesEmpty() || !selectedEntry())

@@ -276,9 +276,20 @@ TEST_F(DictionaryDialogTest, KeysOfTheVariablesTree)
 {
     TnqDictForm dict(*doc);
     QTreeWidget* tree = dict.VariablesTree();
+    // A new node's caption is edited at once; Enter keeps it and gives the keys back.
+    auto keepCaption = [tree] {
+        QWidget* editor = tree->indexWidget(tree->currentIndex());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    };
     QTest::keyClick(tree, Qt::Key_Insert); // the empty state: a category
+    keepCaption();
     QTest::keyClick(tree, Qt::Key_Insert); // then a variable in it
+    QTest::keyClick(tree, Qt::Key_Delete); // goes to the caption being edited
+    keepCaption();
     QTest::keyClick(tree, Qt::Key_Insert, Qt::ControlModifier);
+    keepCaption();
     EXPECT_EQ(dict.Editor().Variables,
               (TnqNameValueList{{" Category1", ""}, {"Variable1", ""}, {" Category2", ""}}));
     tree->setCurrentItem(dict.VariableItem(0));
@@ -301,6 +312,25 @@ TEST_F(DictionaryDialogTest, RenamingInPlaceRefusesATakenName)
     y->setText(0, "  z ");
     EXPECT_EQ(y->text(0), "z");
     EXPECT_EQ(dict.Editor().Variables[2], (TnqNameValue{"z", "2"}));
+}
+
+TEST_F(DictionaryDialogTest, EnterEndsACaptionEditWithoutClosingTheWindow)
+{
+    report->Dictionary.Variables = {{" A", ""}, {"x", "1"}};
+    TnqDictForm dict(*doc);
+    dict.show();
+    QTreeWidget* tree = dict.VariablesTree();
+    tree->setCurrentItem(dict.VariableItem(1));
+    dict.EditNode();
+    auto* editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    editor->setText("Amount");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(dict.result(), QDialog::Rejected); // not accepted: still open
+    EXPECT_TRUE(dict.isVisible());
+    EXPECT_EQ(dict.Editor().Variables[1].Name, "Amount");
+    EXPECT_EQ(tree->indexWidget(tree->currentIndex()), nullptr);
 }
 
 TEST_F(DictionaryDialogTest, TheExpressionButtonOpensTheBuilder)
