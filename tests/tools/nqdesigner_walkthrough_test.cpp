@@ -4,6 +4,7 @@
 // saved as JSON and built as `nqreport build` builds it. The README's "Making a template
 // from nothing" walks through the same steps.
 
+#include "designer/attribute_editor_dialogs.h"
 #include "designer/band_editor_dialogs.h"
 #include "designer/designer_editors.h"
 #include "designer/designer_form.h"
@@ -12,6 +13,7 @@
 #include "designer/expression_builder_dialog.h"
 #include "designer/expression_choosers.h"
 #include "designer/field_list_dialog.h"
+#include "designer/inspector_window.h"
 #include "designer/option_dialogs.h"
 #include "designer/text_editor_dialog.h"
 #include "engine/core/engine_state.h"
@@ -266,6 +268,23 @@ public:
             QTest::mouseClick(designer_.Page(), Qt::LeftButton, Qt::ShiftModifier, p);
     }
 
+    // The inspector's row of that name made current and the value typed into it, or,
+    // with no value, its editor opened; Enter either way.
+    void Inspect(TnqInspForm& inspector, const char* row, const char* value)
+    {
+        const int index = inspector.Rows().IndexOf(row);
+        ASSERT_GE(index, 0) << row;
+        inspector.SelectRow(index);
+        if (value) {
+            inspector.Editor()->selectAll();
+            QTest::keyClicks(inspector.Editor(), q(value));
+        }
+        QTest::keyClick(inspector.Editor(), Qt::Key_Return);
+        if (value) {
+            EXPECT_EQ(inspector.Editor()->text(), q(value)) << row;
+        }
+    }
+
     // A frame drawn with the chosen tool, from corner to corner.
     void Draw(QPoint from, QPoint to)
     {
@@ -436,6 +455,40 @@ TEST_F(Walkthrough, ATransferListMadeFromAnEmptyPagePrintsItsRowsTotalAndPages)
         author.Select({{378, 224}});
         author.Tool("Text", "中间对齐")->trigger();
 
+        // The object inspector, shown beside the designer: the fields as high as their band,
+        // the goods as wide as their caption, the date written yyyy-mm-dd through
+        // "变量格式", and names for the quantity, the total and the page number.
+        if (!TnqInspForm::Of(designer) || !TnqInspForm::Of(designer)->isVisible())
+            designer.Action(DesignerAction::Inspector)->trigger();
+        TnqInspForm* inspector = TnqInspForm::Of(designer);
+        ASSERT_NE(inspector, nullptr);
+        ASSERT_TRUE(inspector->isVisible());
+        EXPECT_EQ(inspector->windowTitle(), q("对象查看器"));
+        author.Select({{44, 140}, {140, 140}, {236, 140}, {332, 140}, {524, 140}});
+        author.Inspect(*inspector, "Height", "24");
+        author.Select({{332, 140}});
+        author.Inspect(*inspector, "Width", "192");
+        author.Select({{140, 140}});
+        bool formatted = false;
+        whenModal<TnqFmtForm>([&](TnqFmtForm& format) {
+            EXPECT_EQ(format.windowTitle(), q("变量格式"));
+            format.Categories()->setCurrentRow(2);
+            ASSERT_EQ(format.Categories()->currentItem()->text(), q("日期"));
+            format.Kinds()->setCurrentRow(format.Kinds()->count() - 1);
+            ASSERT_EQ(format.Kinds()->currentItem()->text(), q("自定义"));
+            format.Pattern()->setText("yyyy-mm-dd");
+            format.accept();
+            formatted = true;
+        });
+        author.Inspect(*inspector, "DisplayFormat", nullptr);
+        EXPECT_TRUE(formatted);
+        const std::pair<QPoint, const char*> names[] = {
+            {{524, 140}, "Qty"}, {{524, 184}, "Total"}, {{378, 224}, "PageNo"}};
+        for (const auto& [at, name] : names) {
+            author.Select({at});
+            author.Inspect(*inspector, "Name", name);
+        }
+
         // 保存(&a)... with a .json name keeps the JSON form.
         ui.fileAnswers.push_back(saved);
         designer.Action(DesignerAction::SaveAs)->trigger();
@@ -474,21 +527,23 @@ TEST_F(Walkthrough, ATransferListMadeFromAnEmptyPagePrintsItsRowsTotalAndPages)
     int rows = 0, sum = 0;
     for (const char* page : {"1", "2"}) {
         EXPECT_EQ(byName[std::string(page) + " Memo2"], std::vector<std::string>{"单号"});
-        for (const std::string& qty : byName[std::string(page) + " Memo14"]) {
+        for (const std::string& qty : byName[std::string(page) + " Qty"]) {
             ++rows;
             sum += std::stoi(qty);
         }
     }
     EXPECT_EQ(rows, kRows);
     EXPECT_EQ(sum, quantitySum);
-    EXPECT_FALSE(byName["1 Memo14"].empty());
+    EXPECT_FALSE(byName["1 Qty"].empty());
     // The rows in the data's order, the first on the first page and the last on the last.
     ASSERT_FALSE(byName["1 Memo10"].empty());
     ASSERT_FALSE(byName["2 Memo10"].empty());
     EXPECT_EQ(byName["1 Memo10"].front(), "20240101");
     EXPECT_EQ(byName["2 Memo10"].back(), std::to_string(20240100 + kRows));
-    EXPECT_EQ(byName["1 Memo8"], std::vector<std::string>{});
-    EXPECT_EQ(byName["2 Memo8"], std::vector<std::string>{std::to_string(quantitySum)});
-    EXPECT_EQ(byName["1 Memo9"], std::vector<std::string>{"第 1 页 / 共 2 页"});
-    EXPECT_EQ(byName["2 Memo9"], std::vector<std::string>{"第 2 页 / 共 2 页"});
+    ASSERT_FALSE(byName["1 Memo11"].empty());
+    EXPECT_EQ(byName["1 Memo11"].front(), "2024-01-02"); // the display format chosen
+    EXPECT_EQ(byName["1 Total"], std::vector<std::string>{});
+    EXPECT_EQ(byName["2 Total"], std::vector<std::string>{std::to_string(quantitySum)});
+    EXPECT_EQ(byName["1 PageNo"], std::vector<std::string>{"第 1 页 / 共 2 页"});
+    EXPECT_EQ(byName["2 PageNo"], std::vector<std::string>{"第 2 页 / 共 2 页"});
 }
