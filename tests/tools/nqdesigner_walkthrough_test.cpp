@@ -10,6 +10,7 @@
 #include "designer/designer_form.h"
 #include "designer/designer_page.h"
 #include "designer/designer_windows.h"
+#include "designer/dictionary_dialog.h"
 #include "designer/expression_builder_dialog.h"
 #include "designer/expression_choosers.h"
 #include "designer/field_list_dialog.h"
@@ -50,9 +51,11 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -408,11 +411,35 @@ TEST_F(Walkthrough, ATransferListMadeFromAnEmptyPagePrintsItsRowsTotalAndPages)
         designer.Action(DesignerAction::ReportOptions)->trigger();
         ASSERT_TRUE(paged && twoPass);
 
+        // 文件 > 数据字典, "Band 数据源": the rows' data source listed as 调拨明细.
+        bool named = false;
+        whenModal<TnqDictForm>([&](TnqDictForm& dictionary) {
+            EXPECT_EQ(dictionary.windowTitle(), q("数据字典"));
+            dictionary.Tabs()->setCurrentIndex(2);
+            ASSERT_EQ(dictionary.Tabs()->tabText(2), q("Band 数据源"));
+            const auto found = dictionary.BandList()->findItems("nqTransfers", Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            dictionary.BandList()->setCurrentItem(found.front(),
+                                                  QItemSelectionModel::ClearAndSelect);
+            dictionary.AddBandSources(); // ">"
+            QTreeWidgetItem* sources = dictionary.BandTree()->topLevelItem(0);
+            ASSERT_EQ(sources->childCount(), 1);
+            dictionary.BandTree()->setCurrentItem(sources->child(0));
+            EXPECT_EQ(dictionary.BandAliasBox()->text(), "nqTransfers"); // its own name first
+            dictionary.BandAliasBox()->selectAll();
+            dictionary.BandAliasBox()->insert(q("调拨明细")); // as an input method types it
+            QTest::keyClick(dictionary.BandAliasBox(), Qt::Key_Return);
+            dictionary.accept();
+            named = true;
+        });
+        designer.Action(DesignerAction::Dictionary)->trigger();
+        ASSERT_TRUE(named);
+
         // The bands: the title, the column captions of every page, the rows, the total,
         // the page number, between the margins (36 to 720 across).
         author.Band(btReportTitle, {36, 36}, {720, 76});
         author.Band(btPageHeader, {36, 92}, {720, 116});
-        author.Band(btMasterData, {36, 132}, {720, 156}, "nqTransfers");
+        author.Band(btMasterData, {36, 132}, {720, 156}, "调拨明细");
         author.Band(btReportSummary, {36, 172}, {720, 196});
         author.Band(btPageFooter, {36, 212}, {720, 236});
 
