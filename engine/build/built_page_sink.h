@@ -1,7 +1,8 @@
 #pragma once
 // Where a report run puts what it builds: one built page per new page of the run, and
 // the printing record of every object printed on it. The prepared-page store of the
-// output layer receives the pages of a real run; tests record them instead.
+// output layer receives the pages of a real run; a print while building receives them
+// and passes each on as soon as the run is past it; tests record them instead.
 
 namespace nq {
 
@@ -20,6 +21,11 @@ public:
     // Writes `object`, placed where it prints, into the built page `pageIndex`
     // (the object's WriteBuilt onto that page's object stream).
     virtual void WriteObject(int pageIndex, TnqView& object) = 0;
+    // The run has moved past the pages before `count`: nothing is written on them any
+    // more. `drawn` is false in the first pass of a two-pass run, whose pages only
+    // count. A store keeps its pages; a sink that passes pages on may do so now and
+    // forget them (Count stays the number of pages built).
+    virtual void pagesDone(int /*count*/, bool /*drawn*/) {}
 };
 
 } // namespace nq

@@ -15,6 +15,7 @@ namespace nq {
 
 void TnqPageRun::addBuiltPage()
 {
+    Runner.pagesDone();
     Runner.AddBuiltPage(Page);
 }
 

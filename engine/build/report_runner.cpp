@@ -25,6 +25,7 @@
 #include "platform/services.h"
 #include "platform/ui.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -287,6 +288,9 @@ void TnqReportRunner::AfterPass()
     EngineState& state = engineState();
     BuildReport();
     if (state.FinalPass) {
+        // A run that failed or was stopped has no report to pass on.
+        if (!Report.Stopped && !State.ErrorFlag)
+            Pages.pagesDone(Pages.Count(), !State.DisableDrawing);
         if (windowOpen_)
             progress_->Close(!Report.Stopped);
         return;
@@ -479,6 +483,16 @@ void TnqReportRunner::AddBuiltPage(const TnqPage& source)
         active->OnBeginPage(state.PageNo);
     if (outer && outer != active && outer->OnBeginPage)
         outer->OnBeginPage(state.PageNo);
+}
+
+void TnqReportRunner::pagesDone()
+{
+    for (const auto& [page, run] : pageRuns_) {
+        if (run->DrawingCrossTab)
+            return;
+    }
+    const int count = Pages.Count();
+    Pages.pagesDone(std::min(engineState().PageNo, count), !State.DisableDrawing);
 }
 
 void TnqReportRunner::FireEndPage(int pageIndex)

@@ -67,6 +67,10 @@ public:
 
     // Adds a built page made from `source` and fires the begin-page events.
     void AddBuiltPage(const TnqPage& source);
+    // A new page starts after the page footers of the pages before it: those pages
+    // are complete unless a cross-tab row, whose columns went on to later pages, is
+    // still to come back to its own page.
+    void pagesDone();
     // Shows the page number in the progress, or tells OnProgress.
     void ProgressReport(int pageNumber);
     // The text a script assigns to PROGRESS.

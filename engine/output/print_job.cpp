@@ -63,16 +63,7 @@ public:
     // False when the user stopped the job.
     bool PrintPage(int index)
     {
-        TnqPreparedPage& page = pages_.Item(index);
-        output_.BeginPage(page, page.Metrics);
-        platform::Canvas& canvas = output_.PageCanvas();
-        pages_.PrinterCanvas = &canvas;
-        page.Visible = true;
-        pages_.Draw(index, canvas, PagePrintTarget(page));
-        page.Visible = false;
-        pages_.Draw(index, canvas, {});
-        output_.EndPage();
-
+        printPreparedPage(pages_, index, output_);
         tellProgress(index + 1);
         return !report_.Stopped;
     }
@@ -97,6 +88,19 @@ private:
 };
 
 } // namespace
+
+void printPreparedPage(TnqEMFPages& pages, int index, PageOutput& output)
+{
+    TnqPreparedPage& page = pages.Item(index);
+    output.BeginPage(page, page.Metrics);
+    platform::Canvas& canvas = output.PageCanvas();
+    pages.PrinterCanvas = &canvas;
+    page.Visible = true;
+    pages.Draw(index, canvas, PagePrintTarget(page));
+    page.Visible = false;
+    pages.Draw(index, canvas, {});
+    output.EndPage();
+}
 
 bool PrintBuiltPages(TnqReport& report, TnqEMFPages& pages, PageOutput& output,
                      const TnqPrintRequest& request, TnqBuildProgress* progress)

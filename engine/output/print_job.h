@@ -33,6 +33,11 @@ bool PrintBuiltPages(TnqReport& report, TnqEMFPages& pages, PageOutput& output,
 bool PrintBuiltPages(TnqReport& report, TnqEMFPages& pages, TnqPrintTarget& target,
                      const TnqPrintRequest& request, TnqBuildProgress* progress = nullptr);
 
+// One page of a job: the prepared page drawn onto the next sheet of an open output, at
+// the sheet's resolution (the page takes the sheet's metrics), its live objects dropped
+// afterwards.
+void printPreparedPage(TnqEMFPages& pages, int index, PageOutput& output);
+
 // Prints with the progress window when the report shows progress and has no OnProgress
 // handler of its own, otherwise without; the report's `Stopped` is clear before and
 // after. Clicks on objects are not answered while printing without the window.

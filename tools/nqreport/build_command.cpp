@@ -15,6 +15,7 @@
 #include "engine/model/template_stream.h"
 #include "engine/output/print_job.h"
 #include "engine/output/qt/page_files.h"
+#include "engine/output/streamed_print.h"
 #include "engine/prepared/emf_pages.h"
 #include "engine/prepared/prepared_report.h"
 #include "platform/data_source_loader.h"
@@ -245,7 +246,22 @@ BuildResult buildReport(const BuildOptions& options, nq::TnqBuildProgress* progr
     CancelWatch dialogs(std::move(answers));
     nq::TnqDialogPresenterScope dialogScope(dialogs);
 
-    result.completed = nq::BuildPages(*report, progress);
+    // A PDF alone is printed while the report builds: the final pass hands each page on
+    // when it is complete and forgets it once drawn, painting and compressing on a
+    // second thread meanwhile. Every other output needs all the pages.
+    std::unique_ptr<nq::PageOutput> streamed;
+    if (!options.pdfFile.empty() && options.preparedFile.empty() && options.pngDirectory.empty() &&
+        options.exportFiles.empty())
+        streamed =
+            std::make_unique<PipelinedOutput>(std::make_unique<nq::PdfFileOutput>(options.pdfFile),
+                                              std::make_unique<nq::PdfFileOutput>(options.pdfFile));
+    int streamedPages = 0;
+    if (streamed) {
+        nq::engineState().DrawingErrors.clear();
+        result.completed = nq::buildAndPrint(*report, *streamed, progress, &streamedPages);
+    } else {
+        result.completed = nq::BuildPages(*report, progress);
+    }
     if (dialogs.cancelled)
         result.messages.push_back("a dialog page was cancelled: nothing was built");
     // An answer that reached no control (a misspelt name) leaves the report unasked: it
@@ -258,7 +274,7 @@ BuildResult buildReport(const BuildOptions& options, nq::TnqBuildProgress* progr
     for (const platform::ScriptedUi::Message& message : ui.messages)
         result.messages.push_back(message.text);
     nq::TnqEMFPages& pages = nq::preparedPages(*report);
-    result.pages = pages.Count();
+    result.pages = streamed ? streamedPages : pages.Count();
     if (result.pages == 0 && result.completed && result.messages.empty()) {
         // A template of dialog pages only, or of none: an empty file would pass for a
         // report.
@@ -271,6 +287,16 @@ BuildResult buildReport(const BuildOptions& options, nq::TnqBuildProgress* progr
     // A run that was stopped or failed writes nothing: its pages are not the report.
     if (result.interrupted || !result.completed || !result.messages.empty())
         return result;
+    if (streamed) {
+        // What the pages could not show (a damaged picture) fails the PDF they are in.
+        const std::vector<std::string>& drawing = nq::engineState().DrawingErrors;
+        if (!drawing.empty()) {
+            result.messages.insert(result.messages.end(), drawing.begin(), drawing.end());
+            return result;
+        }
+        streamed->Commit();
+        return result;
+    }
 
     // Every output is complete before any of them is put in place.
     std::vector<std::unique_ptr<nq::PageOutput>> outputs;
