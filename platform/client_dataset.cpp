@@ -145,6 +145,17 @@ void ClientDataSet::invalidatePositions()
 
 void ClientDataSet::loadPacket(const DataPacket& packet)
 {
+    loadRows(packet, nullptr);
+}
+
+void ClientDataSet::loadPacket(DataPacket&& packet)
+{
+    loadRows(packet, &packet.rows);
+}
+
+void ClientDataSet::loadRows(const DataPacket& packet,
+                             std::vector<std::vector<nq::Variant>>* consumed)
+{
     std::vector<FieldDef> fields = fields_;
     bool fromPacket = fields.empty() || fieldsFromPacket_;
     if (fromPacket)
@@ -171,7 +182,8 @@ void ClientDataSet::loadPacket(const DataPacket& packet)
 
     std::vector<Row> rows;
     rows.reserve(packet.rows.size());
-    for (const auto& in : packet.rows) {
+    for (size_t r = 0; r < packet.rows.size(); ++r) {
+        const std::vector<nq::Variant>& in = packet.rows[r];
         if (in.size() != packet.fields.size())
             throw DatabaseError(name() + ": A packet row does not match its fields");
         Row row(fields.size(), nq::Variant::null());
@@ -179,6 +191,8 @@ void ClientDataSet::loadPacket(const DataPacket& packet)
             if (source[i] >= 0)
                 row[i] = fieldValue(fields[i], in[size_t(source[i])]);
         rows.push_back(std::move(row));
+        if (consumed)
+            std::vector<nq::Variant>().swap((*consumed)[r]);
     }
 
     editing_ = false;

@@ -50,6 +50,9 @@ public:
     // Replaces the rows by the packet's. Every data field must be in the packet with a
     // compatible type; packet columns the dataset does not define are left out.
     void loadPacket(const DataPacket& packet);
+    // The same, dropping each row of the packet once it is taken: a large packet is
+    // not held twice while it loads.
+    void loadPacket(DataPacket&& packet);
 
     // Where open() fetches the rows from; without a provider open() shows the rows held.
     void setRemoteServer(PacketProvider* server);
@@ -110,6 +113,8 @@ private:
 
     std::vector<FieldDef> fields_;
     std::vector<Row> rows_;
+    // loadPacket; rows of `consumed` (the packet's own) are dropped as they are taken.
+    void loadRows(const DataPacket& packet, std::vector<std::vector<nq::Variant>>* consumed);
     size_t pos_ = 0;
     bool active_ = false;
     bool eof_ = true;

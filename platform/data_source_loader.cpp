@@ -279,11 +279,15 @@ DataPacket readCsv(std::string_view utf8Text, std::vector<UnconvertibleText>* lo
                 throw DatabaseError("CSV: column name " + records[0][c] + " appears twice");
         packet.fields.push_back(FieldDef{records[0][c], inferType(records, c)});
     }
+    // Each record goes once its row is made: a large file is not held twice.
+    packet.rows.reserve(records.size() - 1);
     for (size_t r = 1; r < records.size(); ++r) {
         std::vector<nq::Variant> row;
+        row.reserve(columns);
         for (size_t c = 0; c < columns; ++c)
             row.push_back(readCell(records[r][c], packet.fields[c].type));
         packet.rows.push_back(std::move(row));
+        std::vector<std::string>().swap(records[r]);
     }
     sizeStringFields(packet);
     return packet;
@@ -366,7 +370,7 @@ std::unique_ptr<ClientDataSet> loadDataSource(std::string_view spec, Component* 
         }
     }
     auto dataSet = std::make_unique<ClientDataSet>(owner, std::move(name));
-    dataSet->loadPacket(packet);
+    dataSet->loadPacket(std::move(packet));
     dataSet->open();
     return dataSet;
 }

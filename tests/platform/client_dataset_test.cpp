@@ -225,6 +225,34 @@ TEST(ClientDataSet, PacketMustCarryEveryDataFieldWithACompatibleType)
     EXPECT_TRUE(ds.value("flag").isNull());
 }
 
+TEST(ClientDataSet, APacketHandedOverLoadsAsACopyAndGivesUpItsRows)
+{
+    const DataPacket packet{{{"sl0000", FieldType::Integer},
+                             {"spmc00", FieldType::String, 30},
+                             {"dhao00", FieldType::Float}},
+                            {{4, "abcdefgh", 7.0}, {5, "ij", 8.5}, {6, "", 9.0}}};
+    ClientDataSet copied(nullptr, "copied");
+    fillBody(copied);
+    copied.loadPacket(packet);
+    ClientDataSet handed(nullptr, "handed");
+    fillBody(handed);
+    DataPacket moving = packet;
+    handed.loadPacket(std::move(moving));
+    for (ClientDataSet* ds : {&copied, &handed})
+        ds->open();
+    ASSERT_EQ(handed.recordCount(), 3);
+    EXPECT_EQ(handed.text(handed.requireField("SPMC00")), "abcdef"); // cut to the field
+    for (; !copied.eof(); copied.next(), handed.next()) {
+        for (const char* field : {"DHAO00", "SPMC00", "SL0000", "flag"})
+            EXPECT_TRUE(handed.value(field).identical(copied.value(field))) << field;
+    }
+    EXPECT_TRUE(handed.eof());
+    // Each row the dataset took is no longer held by the packet.
+    ASSERT_EQ(moving.rows.size(), 3u);
+    for (const auto& row : moving.rows)
+        EXPECT_EQ(row.capacity(), 0u);
+}
+
 TEST(ClientDataSet, OpenFetchesFromItsProviderEachTime)
 {
     FakeProvider server(nullptr, "DCOMConnection3");
