@@ -1,8 +1,10 @@
-// A template made from nothing in nqdesigner, as a template author would make it: the
-// bands through "插入新 band", the data band's source through "Band 数据源", the captions
-// and totals typed into the text editor, the fields dragged from the field list, then
-// saved as JSON and built as `nqreport build` builds it. The README's "Making a template
-// from nothing" walks through the same steps.
+// A template made from nothing in nqdesigner, as a template author would make it: page
+// and report options, a band data-source alias in the dictionary, the bands through
+// "插入新 band" with the data band's source from "Band 数据源", texts typed into the text
+// editor, fields dragged from the field list, the look from the toolbars, sizes, a date
+// format and names from the object inspector; then saved as JSON and built as
+// `nqreport build` builds it. The README's "Making a template from nothing" walks through
+// the same steps.
 
 #include "designer/attribute_editor_dialogs.h"
 #include "designer/band_editor_dialogs.h"
@@ -347,13 +349,15 @@ std::string keepActual(const std::string& json)
 // The first line where two texts differ, numbered from 1, or 0 when they are equal.
 size_t firstDifference(const std::string& a, const std::string& b)
 {
+    if (a == b)
+        return 0;
     std::istringstream left(a), right(b);
     std::string l, r;
     for (size_t line = 1;; ++line) {
         const bool moreLeft = bool(std::getline(left, l));
         const bool moreRight = bool(std::getline(right, r));
         if (!moreLeft && !moreRight)
-            return 0;
+            return line; // only the last line's end differs
         if (moreLeft != moreRight || l != r)
             return line;
     }
