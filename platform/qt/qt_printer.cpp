@@ -14,11 +14,52 @@
 #include <cmath>
 #include <cstring>
 #include <cups/cups.h>
+#include <dlfcn.h>
+#include <string>
+#include <type_traits>
 
 namespace platform {
 namespace {
 
 constexpr int kCustomPaper = 256;
+
+// libcups is opened when a queue is first asked about instead of being linked: linked,
+// it loads with every program, and its TLS and Kerberos libraries with it, though a PDF
+// or a page image never prints through it. Qt's own CUPS support has loaded the same
+// library by the time a job is sent, so its last error is the one Qt's calls left.
+struct CupsCalls {
+    decltype(&cupsGetNamedDest) getNamedDest = nullptr;
+    decltype(&cupsGetOption) getOption = nullptr;
+    decltype(&cupsFreeDests) freeDests = nullptr;
+    decltype(&cupsLastError) lastError = nullptr;
+    decltype(&cupsLastErrorString) lastErrorString = nullptr;
+    std::string failure; // why libcups is not there; empty when it is
+};
+
+const CupsCalls& cups()
+{
+    static const CupsCalls calls = [] {
+        CupsCalls c;
+        void* library = dlopen("libcups.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (!library) {
+            const char* why = dlerror();
+            c.failure = why ? why : "libcups.so.2 cannot be loaded";
+            return c;
+        }
+        const auto find = [&](auto& call, const char* name) {
+            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(library, name));
+            if (!call && c.failure.empty())
+                c.failure = std::string("libcups.so.2 has no ") + name;
+        };
+        find(c.getNamedDest, "cupsGetNamedDest");
+        find(c.getOption, "cupsGetOption");
+        find(c.freeDests, "cupsFreeDests");
+        find(c.lastError, "cupsLastError");
+        find(c.lastErrorString, "cupsLastErrorString");
+        return c;
+    }();
+    return calls;
+}
 
 // Paper sources as the platform numbers them, with the names users see.
 struct SourceName {
@@ -173,20 +214,24 @@ std::string QtPrinterDevice::refusal() const
 {
     // Qt tells nothing of a queue that rejects jobs (cupsreject): its document would
     // vanish without a word. The print system's own record of the queue says it.
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, gbkToUtf8(name_).c_str(), nullptr);
+    // Without libcups the queue cannot be asked, and Qt cannot print to it either.
+    const CupsCalls& calls = cups();
+    if (!calls.failure.empty())
+        return gbkToUtf8(name_) + ": " + calls.failure;
+    cups_dest_t* dest = calls.getNamedDest(CUPS_HTTP_DEFAULT, gbkToUtf8(name_).c_str(), nullptr);
     if (!dest)
-        return gbkToUtf8(name_) + ": " + cupsLastErrorString();
+        return gbkToUtf8(name_) + ": " + calls.lastErrorString();
     std::string reason;
     const char* accepting =
-        cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+        calls.getOption("printer-is-accepting-jobs", dest->num_options, dest->options);
     if (accepting && std::strcmp(accepting, "false") == 0) {
         reason = name_;
         if (const char* why =
-                cupsGetOption("printer-state-message", dest->num_options, dest->options);
+                calls.getOption("printer-state-message", dest->num_options, dest->options);
             why && *why)
             reason += std::string(" (") + why + ")";
     }
-    cupsFreeDests(1, dest);
+    calls.freeDests(1, dest);
     return reason;
 }
 
@@ -196,8 +241,9 @@ std::string QtPrinterDevice::jobFailure() const
         return name_;
     // Qt hands the finished document to the print system with the last call it makes to
     // it, in this thread, and keeps its answer to itself.
-    if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
-        return name_ + ": " + cupsLastErrorString();
+    const CupsCalls& calls = cups();
+    if (calls.failure.empty() && calls.lastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+        return name_ + ": " + calls.lastErrorString();
     return {};
 }
 
