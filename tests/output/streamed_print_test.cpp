@@ -5,6 +5,7 @@
 #include "engine/build/prepared_pages_sink.h"
 #include "engine/core/errors.h"
 #include "engine/model/memo_view.h"
+#include "engine/model/subreport_view.h"
 #include "engine/output/page_output.h"
 #include "engine/output/print_job.h"
 #include "engine/output/streamed_print.h"
@@ -18,6 +19,8 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 using namespace nq;
 using namespace buildtest;
@@ -171,6 +174,37 @@ public:
         return *report;
     }
 
+    // Two sub-reports side by side in a title, the longer one going on over pages, and
+    // a list after them.
+    TnqReport& subReports()
+    {
+        addTable("nqShort", std::vector<Row>(4, {{"S", Variant(1)}}));
+        addTable("nqLong", std::vector<Row>(30, {{"L", Variant(2)}}));
+        addTable("nqAfter", std::vector<Row>(12, {{"A", Variant(3)}}));
+        TnqPage& main = smallPage(*report);
+        addBand(main, btReportTitle, "Title", 10, 30);
+        for (const auto& [name, left, page] :
+             {std::tuple{"SubShort", 10, 1}, std::tuple{"SubLong", 180, 2}}) {
+            auto sub = std::make_unique<TnqSubReportView>();
+            sub->Name = name;
+            sub->Left = left;
+            sub->Top = 15;
+            sub->Width = 150;
+            sub->Height = 20;
+            sub->SubPageIndex = page;
+            main.AddObject(std::move(sub));
+        }
+        addBand(main, btMasterData, "AfterRows", 60, 20, "nqAfter");
+        addMemo(main, "AfterText", 10, 60, 100, 20, "after [A] [LINE#]");
+        for (const auto& [table, field] : {std::pair{"nqShort", "S"}, std::pair{"nqLong", "L"}}) {
+            TnqPage& page = smallPage(*report);
+            addBand(page, btMasterData, std::string(table) + "Rows", 10, 20, table);
+            addMemo(page, std::string(table) + "Text", 10, 10, 100, 20,
+                    std::string("[") + field + "] [LINE#]");
+        }
+        return *report;
+    }
+
     // Two reports, the second continuing on the last page of the first.
     TnqReport& composite()
     {
@@ -241,6 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
                            [](StreamedPrint& t) -> TnqReport& { return t.crossTab(); }, 4},
                       Kind{"TextSplitOverPages",
                            [](StreamedPrint& t) -> TnqReport& { return t.splitText(); }, 2},
+                      Kind{"SubReportsSideBySideOverPages",
+                           [](StreamedPrint& t) -> TnqReport& { return t.subReports(); }, 3},
                       Kind{"CompositeContinuingOnTheLastPage",
                            [](StreamedPrint& t) -> TnqReport& { return t.composite(); }, 3}),
     [](const ::testing::TestParamInfo<Kind>& info) { return std::string(info.param.name); });
