@@ -244,13 +244,19 @@ TEST_F(CommandErrors, AHostilePictureAndFrameEndWithAMessageNamingThePicture)
         {"type": "picture", "name": "Logo", "rect": [40, 80, 100, 100], "graphic": 2,
          "data": "183GmgAAAAAAAAoACgBgAAAAAABxVwEACQAAAzYAAAAAACoAAAAAACoAAABDDyAAzAAAAAQABAAAAAAACgAKAAAAAAAAAAAABAAAAAQAAAABABgAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAMAAAAAAA=="}
         ]}]})";
-    const Ended run = nqreport(
-        {"build", hostile.string(), "--pdf", at("hostile.pdf"), "--png", at("hostile-images")});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.errors, "nqreport: Picture Logo is not drawn: the bitmap of record 1 of the "
-                          "Windows metafile has a bitmap header of size 0\n");
-    EXPECT_FALSE(fs::exists(dir / "hostile.pdf"));
-    EXPECT_FALSE(fs::exists(dir / "hostile-images" / "page-001.png"));
+    // With the images the pages are built first; a PDF alone is printed while building.
+    const std::vector<std::vector<std::string>> commands = {
+        {"build", hostile.string(), "--pdf", at("hostile.pdf"), "--png", at("hostile-images")},
+        {"build", hostile.string(), "--pdf", at("hostile.pdf")}};
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command.size());
+        const Ended run = nqreport(command);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.errors, "nqreport: Picture Logo is not drawn: the bitmap of record 1 of the "
+                              "Windows metafile has a bitmap header of size 0\n");
+        EXPECT_FALSE(fs::exists(dir / "hostile.pdf"));
+        EXPECT_FALSE(fs::exists(dir / "hostile-images" / "page-001.png"));
+    }
     fs::remove(hostile);
 }
 
