@@ -217,13 +217,14 @@ TnqInspForm::TnqInspForm(TnqDesignerForm& form)
             rows_.Choose(index);
     });
     // Leaving the window applies a changed text of a plain row.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (old == edit_ && now != dropDown_ && !dropDown_->isVisible() && !applying_) {
-            const InspectorRow* row = rows_.CurrentRow();
-            if (row && !row->hasEditor())
-                ApplyText();
-        }
-    });
+    focusWatch_ =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            if (old == edit_ && now != dropDown_ && !dropDown_->isVisible() && !applying_) {
+                const InspectorRow* row = rows_.CurrentRow();
+                if (row && !row->hasEditor())
+                    ApplyText();
+            }
+        });
 
     form.installEventFilter(this);
     listeners_[0] = doc_.OnSelectionChanged.Connect([this] { changed(); });
@@ -237,6 +238,7 @@ TnqInspForm::TnqInspForm(TnqDesignerForm& form)
 
 TnqInspForm::~TnqInspForm()
 {
+    disconnect(focusWatch_);
     doc_.OnSelectionChanged.Disconnect(listeners_[0]);
     doc_.OnObjectsChanged.Disconnect(listeners_[1]);
     doc_.OnPageChanged.Disconnect(listeners_[2]);

@@ -85,6 +85,9 @@ private:
     bool applying_ = false;
     bool placed_ = false;
     int listeners_[3] = {};
+    // Cut first when the window goes: the application reports focus leaving the edit box
+    // while the children are being destroyed, after this window's own part is gone.
+    QMetaObject::Connection focusWatch_;
 };
 
 // Registers the inspector as the designer's DesignerWindow::Inspector (F11 and the menu
