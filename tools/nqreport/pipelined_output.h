@@ -30,9 +30,11 @@ namespace nqreport {
 class PipelinedOutput : public nq::PageOutput {
 public:
     // `output` is written on the writer thread; `twin` (of the same kind and settings)
-    // answers measurements on the drawing thread and is dropped at the end.
+    // answers measurements on the drawing thread and is dropped at the end. Writing a
+    // page takes longer than drawing it, so the queue stays full and two recordings keep
+    // the writer busy; each one more is held in memory for nothing.
     PipelinedOutput(std::unique_ptr<nq::PageOutput> output, std::unique_ptr<nq::PageOutput> twin,
-                    size_t queuedPages = 8);
+                    size_t queuedPages = 2);
     ~PipelinedOutput() override;
     PipelinedOutput(const PipelinedOutput&) = delete;
     PipelinedOutput& operator=(const PipelinedOutput&) = delete;

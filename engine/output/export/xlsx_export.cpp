@@ -11,13 +11,89 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <dlfcn.h>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 #include <xlsxwriter.h>
 
 namespace nq {
 namespace {
+
+// libxlsxwriter is opened when the first spreadsheet begins: it brings a crypto library
+// of its own, which every program that prints or exports anything else would otherwise
+// load and hold for nothing.
+#define NQ_XLSXWRITER_FUNCTIONS(F)                                                                 \
+    F(format_set_align)                                                                            \
+    F(format_set_bg_color)                                                                         \
+    F(format_set_bold)                                                                             \
+    F(format_set_bottom)                                                                           \
+    F(format_set_bottom_color)                                                                     \
+    F(format_set_font_color)                                                                       \
+    F(format_set_font_name)                                                                        \
+    F(format_set_font_size)                                                                        \
+    F(format_set_italic)                                                                           \
+    F(format_set_left)                                                                             \
+    F(format_set_left_color)                                                                       \
+    F(format_set_num_format)                                                                       \
+    F(format_set_pattern)                                                                          \
+    F(format_set_right)                                                                            \
+    F(format_set_right_color)                                                                      \
+    F(format_set_rotation)                                                                         \
+    F(format_set_text_wrap)                                                                        \
+    F(format_set_top)                                                                              \
+    F(format_set_top_color)                                                                        \
+    F(format_set_underline)                                                                        \
+    F(lxw_strerror)                                                                                \
+    F(lxw_workbook_free)                                                                           \
+    F(workbook_add_format)                                                                         \
+    F(workbook_add_worksheet)                                                                      \
+    F(workbook_close)                                                                              \
+    F(workbook_new_opt)                                                                            \
+    F(workbook_set_properties)                                                                     \
+    F(worksheet_merge_range)                                                                       \
+    F(worksheet_set_column_pixels)                                                                 \
+    F(worksheet_set_h_pagebreaks)                                                                  \
+    F(worksheet_set_landscape)                                                                     \
+    F(worksheet_set_row_pixels)                                                                    \
+    F(worksheet_write_blank)                                                                       \
+    F(worksheet_write_number)                                                                      \
+    F(worksheet_write_string)
+
+struct XlsxWriter {
+#define NQ_XLSXWRITER_POINTER(name) decltype(&::name) name = nullptr;
+    NQ_XLSXWRITER_FUNCTIONS(NQ_XLSXWRITER_POINTER)
+#undef NQ_XLSXWRITER_POINTER
+    std::string failure; // why the library could not be opened; empty when it was
+};
+
+XlsxWriter openXlsxWriter()
+{
+    XlsxWriter library;
+    void* handle = dlopen(NQ_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        library.failure = why ? why : NQ_XLSXWRITER_SONAME;
+        return library;
+    }
+#define NQ_XLSXWRITER_RESOLVE(name)                                                                \
+    library.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));                      \
+    if (!library.name && library.failure.empty())                                                  \
+        library.failure = NQ_XLSXWRITER_SONAME " has no " #name;
+    NQ_XLSXWRITER_FUNCTIONS(NQ_XLSXWRITER_RESOLVE)
+#undef NQ_XLSXWRITER_RESOLVE
+    return library; // stays open: workbooks may be written until the program ends
+}
+
+// The library's functions, opened on the first call; throws when it cannot be opened.
+const XlsxWriter& xlsxWriter()
+{
+    static const XlsxWriter library = openXlsxWriter();
+    if (!library.failure.empty())
+        throw Error("The spreadsheet writer could not be loaded: " + library.failure);
+    return library;
+}
 
 // The sheet's own limits.
 constexpr lxw_row_t kMaxRows = 1048576;
@@ -117,7 +193,7 @@ struct XlsxExport::Private {
     void check(lxw_error error) const
     {
         if (error != LXW_NO_ERROR)
-            throw Error("\"" + gbkPath() + "\": " + lxw_strerror(error));
+            throw Error("\"" + gbkPath() + "\": " + xlsxWriter().lxw_strerror(error));
     }
 
     void newSheet(const ExportedPage& page)
@@ -125,7 +201,7 @@ struct XlsxExport::Private {
         closeSheet();
         ++sheets;
         const std::string name = sheetPerPage ? std::to_string(page.Index + 1) : "Sheet1";
-        sheet = workbook_add_worksheet(workbook, name.c_str());
+        sheet = xlsxWriter().workbook_add_worksheet(workbook, name.c_str());
         if (!sheet)
             throw Error("\"" + gbkPath() + "\": no sheet could be added");
         rowBase = 0;
@@ -134,12 +210,12 @@ struct XlsxExport::Private {
             if (columns.Spans() > int(kMaxColumns))
                 throw Error("\"" + gbkPath() + "\": the report has more columns than a sheet");
             for (int c = 0; c < columns.Spans(); ++c)
-                check(worksheet_set_column_pixels(
+                check(xlsxWriter().worksheet_set_column_pixels(
                     sheet, lxw_col_t(c), lxw_col_t(c),
                     uint32_t(std::lround(pixels(columns.SpanSize(c)))), nullptr));
         }
         if (page.SheetWidth > page.SheetHeight)
-            worksheet_set_landscape(sheet);
+            xlsxWriter().worksheet_set_landscape(sheet);
     }
 
     void closeSheet()
@@ -150,7 +226,7 @@ struct XlsxExport::Private {
         std::vector<lxw_row_t> list(breaks.begin(),
                                     breaks.begin() + std::min(breaks.size(), kMaxPageBreaks));
         list.push_back(0);
-        check(worksheet_set_h_pagebreaks(sheet, list.data()));
+        check(xlsxWriter().worksheet_set_h_pagebreaks(sheet, list.data()));
         breaks.clear();
     }
 
@@ -170,65 +246,65 @@ struct XlsxExport::Private {
         lxw_format*& format = formats[key];
         if (format)
             return format;
-        format = workbook_add_format(workbook);
+        format = xlsxWriter().workbook_add_format(workbook);
         const std::string fontName = platform::gbkToUtf8(font.Name);
-        format_set_font_name(format, fontName.c_str());
-        format_set_font_size(format, font.Size > 0 ? font.Size : 10);
+        xlsxWriter().format_set_font_name(format, fontName.c_str());
+        xlsxWriter().format_set_font_size(format, font.Size > 0 ? font.Size : 10);
         if (font.Style & fsBold)
-            format_set_bold(format);
+            xlsxWriter().format_set_bold(format);
         if (font.Style & fsItalic)
-            format_set_italic(format);
+            xlsxWriter().format_set_italic(format);
         if (font.Style & fsUnderline)
-            format_set_underline(format, LXW_UNDERLINE_SINGLE);
-        format_set_font_color(format, exportRgb(font.Color, 0));
+            xlsxWriter().format_set_underline(format, LXW_UNDERLINE_SINGLE);
+        xlsxWriter().format_set_font_color(format, exportRgb(font.Color, 0));
         switch (object.Alignment & nqtaHorizontalMask) {
         case nqtaRight:
-            format_set_align(format, LXW_ALIGN_RIGHT);
+            xlsxWriter().format_set_align(format, LXW_ALIGN_RIGHT);
             break;
         case nqtaCenter:
-            format_set_align(format, LXW_ALIGN_CENTER);
+            xlsxWriter().format_set_align(format, LXW_ALIGN_CENTER);
             break;
         case nqtaJustify:
-            format_set_align(format, LXW_ALIGN_JUSTIFY);
+            xlsxWriter().format_set_align(format, LXW_ALIGN_JUSTIFY);
             break;
         default:
-            format_set_align(format, LXW_ALIGN_LEFT);
+            xlsxWriter().format_set_align(format, LXW_ALIGN_LEFT);
             break;
         }
         const uint32_t vertical = object.Alignment & nqtaVerticalMask;
-        format_set_align(format, vertical & nqtaMiddle ? LXW_ALIGN_VERTICAL_CENTER
-                                 : vertical & nqtaDown ? LXW_ALIGN_VERTICAL_BOTTOM
-                                                       : LXW_ALIGN_VERTICAL_TOP);
+        xlsxWriter().format_set_align(format, vertical & nqtaMiddle ? LXW_ALIGN_VERTICAL_CENTER
+                                              : vertical & nqtaDown ? LXW_ALIGN_VERTICAL_BOTTOM
+                                                                    : LXW_ALIGN_VERTICAL_TOP);
         if (rotated)
-            format_set_rotation(format, 90);
+            xlsxWriter().format_set_rotation(format, 90);
         if (wrap)
-            format_set_text_wrap(format);
+            xlsxWriter().format_set_text_wrap(format);
         if (!value.format.empty())
-            format_set_num_format(format, value.format.c_str());
+            xlsxWriter().format_set_num_format(format, value.format.c_str());
         if (object.FrameTyp != nqftNone && object.FrameWidth > 0) {
             const uint8_t style = borderStyle(object);
             const lxw_color_t color = exportRgb(object.FrameColor, 0);
             if (object.FrameTyp & nqftLeft) {
-                format_set_left(format, style);
-                format_set_left_color(format, color);
+                xlsxWriter().format_set_left(format, style);
+                xlsxWriter().format_set_left_color(format, color);
             }
             if (object.FrameTyp & nqftRight) {
-                format_set_right(format, style);
-                format_set_right_color(format, color);
+                xlsxWriter().format_set_right(format, style);
+                xlsxWriter().format_set_right_color(format, color);
             }
             if (object.FrameTyp & nqftTop) {
-                format_set_top(format, style);
-                format_set_top_color(format, color);
+                xlsxWriter().format_set_top(format, style);
+                xlsxWriter().format_set_top_color(format, color);
             }
             if (object.FrameTyp & nqftBottom) {
-                format_set_bottom(format, style);
-                format_set_bottom_color(format, color);
+                xlsxWriter().format_set_bottom(format, style);
+                xlsxWriter().format_set_bottom_color(format, color);
             }
         }
         const uint32_t fill = exportRgb(object.FillColor, 0x1000000);
         if (fill != 0x1000000) {
-            format_set_pattern(format, LXW_PATTERN_SOLID);
-            format_set_bg_color(format, fill);
+            xlsxWriter().format_set_pattern(format, LXW_PATTERN_SOLID);
+            xlsxWriter().format_set_bg_color(format, fill);
         }
         return format;
     }
@@ -237,13 +313,14 @@ struct XlsxExport::Private {
     {
         switch (value.kind) {
         case CellValue::Number:
-            check(worksheet_write_number(sheet, row, column, value.number, format));
+            check(xlsxWriter().worksheet_write_number(sheet, row, column, value.number, format));
             break;
         case CellValue::Text:
-            check(worksheet_write_string(sheet, row, column, value.text.c_str(), format));
+            check(xlsxWriter().worksheet_write_string(sheet, row, column, value.text.c_str(),
+                                                      format));
             break;
         case CellValue::Blank:
-            check(worksheet_write_blank(sheet, row, column, format));
+            check(xlsxWriter().worksheet_write_blank(sheet, row, column, format));
             break;
         }
     }
@@ -267,7 +344,7 @@ struct XlsxExport::Private {
         size_t next = 0;
         for (int r = 0; r < rows; ++r) {
             const lxw_row_t row = rowBase + lxw_row_t(r);
-            check(worksheet_set_row_pixels(
+            check(xlsxWriter().worksheet_set_row_pixels(
                 sheet, row, uint32_t(std::max(1L, std::lround(pixels(layout.Rows.SpanSize(r))))),
                 nullptr));
             // Rows are written in order and each once: the sheet keeps only the current
@@ -281,11 +358,12 @@ struct XlsxExport::Private {
                 const lxw_col_t first = lxw_col_t(cell.Column);
                 const lxw_col_t last = lxw_col_t(cell.LastColumn);
                 if (cell.LastRow == cell.Row && last > first)
-                    check(worksheet_merge_range(sheet, row, first, row, last, "", format));
+                    check(xlsxWriter().worksheet_merge_range(sheet, row, first, row, last, "",
+                                                             format));
                 writeValue(row, first, value, format);
                 if (cell.LastRow > cell.Row) {
                     for (lxw_col_t c = first + 1; c <= last; ++c)
-                        check(worksheet_write_blank(sheet, row, c, format));
+                        check(xlsxWriter().worksheet_write_blank(sheet, row, c, format));
                     open.push_back({&cell, format});
                 }
             }
@@ -296,11 +374,11 @@ struct XlsxExport::Private {
                     continue;
                 }
                 for (int c = cell.Column; c <= cell.LastColumn; ++c)
-                    check(worksheet_write_blank(sheet, row, lxw_col_t(c), it->format));
+                    check(xlsxWriter().worksheet_write_blank(sheet, row, lxw_col_t(c), it->format));
                 if (cell.LastRow == r) {
-                    check(worksheet_merge_range(sheet, rowBase + lxw_row_t(cell.Row),
-                                                lxw_col_t(cell.Column), row,
-                                                lxw_col_t(cell.LastColumn), "", it->format));
+                    check(xlsxWriter().worksheet_merge_range(
+                        sheet, rowBase + lxw_row_t(cell.Row), lxw_col_t(cell.Column), row,
+                        lxw_col_t(cell.LastColumn), "", it->format));
                     it = open.erase(it);
                 } else {
                     ++it;
@@ -325,16 +403,17 @@ XlsxExport::~XlsxExport()
 void XlsxExport::BeginDocument(const std::string& title)
 {
     Abort();
+    xlsxWriter(); // a missing library fails the export before any file is made
     d->file = std::make_unique<platform::StagedFile>(d->path);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    d->workbook = workbook_new_opt(d->file->temporaryPath().c_str(), &options);
+    d->workbook = xlsxWriter().workbook_new_opt(d->file->temporaryPath().c_str(), &options);
     if (!d->workbook)
         throw Error("\"" + d->gbkPath() + "\": the workbook could not be created");
     lxw_doc_properties properties{};
     std::string utf8Title = platform::gbkToUtf8(title);
     properties.title = utf8Title.data();
-    d->check(workbook_set_properties(d->workbook, &properties));
+    d->check(xlsxWriter().workbook_set_properties(d->workbook, &properties));
     d->grid = {};
     d->settled = false;
     d->sheet = nullptr;
@@ -380,7 +459,7 @@ void XlsxExport::Finish()
     d->sheet = nullptr;
     d->formats.clear();
     // Closing writes the file and frees the workbook whatever the outcome.
-    d->check(workbook_close(workbook));
+    d->check(xlsxWriter().workbook_close(workbook));
     d->finished = true;
 }
 
@@ -396,7 +475,7 @@ void XlsxExport::Commit()
 void XlsxExport::Abort()
 {
     if (d->workbook)
-        lxw_workbook_free(d->workbook);
+        xlsxWriter().lxw_workbook_free(d->workbook);
     d->workbook = nullptr;
     d->sheet = nullptr;
     d->formats.clear();

@@ -5,6 +5,9 @@
 #include "export_fixture.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
 
 using namespace nq;
 using namespace exporttest;
@@ -35,6 +38,16 @@ std::vector<std::string> readBack(const fs::path& file, const std::string& optio
 bool has(const std::vector<std::string>& lines, const std::string& line)
 {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// Whether the spreadsheet writer's library is mapped into this process.
+bool spreadsheetWriterLoaded()
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("libxlsxwriter") != std::string::npos)
+            return true;
+    return false;
 }
 
 std::string joined(const std::vector<std::string>& lines)
@@ -129,4 +142,30 @@ TEST_F(XlsxExportTest, OneSheetPerPageWhenAsked)
     EXPECT_NE(all.find("cell C4 n 1 0.00"), std::string::npos) << all;
     EXPECT_NE(all.find("cell C4 n 2 0.00", second), std::string::npos) << all;
     EXPECT_EQ(all.find("break"), std::string::npos) << all;
+}
+
+// The spreadsheet writer, with the crypto library it brings, is loaded by the first
+// spreadsheet: a program that prints or writes other files never holds it. Run in a
+// fresh process, since other tests here write spreadsheets.
+TEST_F(XlsxExportTest, TheWriterIsLoadedByTheFirstSpreadsheetOnly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            addListPage({{"001", "螺丝", "1,234.50"}});
+            const auto fail = [](const char* why) {
+                std::cerr << why << std::endl;
+                std::exit(1);
+            };
+            if (spreadsheetWriterLoaded())
+                fail("loaded at start");
+            if (!exportTo("list.txt") || spreadsheetWriterLoaded())
+                fail("loaded by a text export");
+            if (!exportTo("list.xlsx") || !spreadsheetWriterLoaded())
+                fail("not loaded by a spreadsheet");
+            if (joined(readBack(place / "list.xlsx")).find(" s 001\n") == std::string::npos)
+                fail("the spreadsheet lost its cells");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
