@@ -5,8 +5,11 @@
 #include <QBuffer>
 #include <QImage>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -123,12 +126,23 @@ std::string redRectangleWindowsMetafile()
 struct MetafileCase {
     const char* name;
     std::string (*metafile)();
+    const char* converter; // the library that converts it, as mapped into the process
 };
 
 const MetafileCase kMetafiles[] = {
-    {"Enhanced", redRectangleMetafile},
-    {"PlaceableWindows", redRectangleWindowsMetafile},
+    {"Enhanced", redRectangleMetafile, "libemf2svg"},
+    {"PlaceableWindows", redRectangleWindowsMetafile, "libwmf-"},
 };
+
+// Whether a library whose file name holds `name` is mapped into this process.
+bool libraryLoaded(const char* name)
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(name) != std::string::npos)
+            return true;
+    return false;
+}
 
 std::string caseName(const ::testing::TestParamInfo<MetafileCase>& info)
 {
@@ -163,6 +177,36 @@ TEST_P(QtMetafileKindTest, PlaysStretchedIntoTheTarget)
     EXPECT_EQ(image.pixel(50 + 185, 50 + 85), qRgb(255, 255, 255));
     EXPECT_EQ(image.pixel(40, 40), qRgb(255, 255, 255));
     EXPECT_EQ(image.pixel(240, 140), qRgb(255, 255, 255));
+}
+
+// A converter is loaded by the first picture it converts, so that the many programs and
+// reports that draw no metafile never hold it. Run in a fresh process, since other tests
+// here draw metafiles.
+TEST_P(QtMetafileKindTest, ItsConverterIsLoadedByTheFirstSuchPicture)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto fail = [](const char* why) {
+                std::cerr << why << std::endl;
+                std::exit(1);
+            };
+            if (libraryLoaded(GetParam().converter))
+                fail("loaded at start");
+            QImage image(100, 50, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            bool played = false;
+            {
+                QtCanvas canvas(image);
+                played = canvas.drawBitmap({0, 0, 100, 50}, GetParam().metafile());
+            }
+            if (!played || image.pixel(50, 25) != qRgb(255, 0, 0))
+                fail("not drawn");
+            if (!libraryLoaded(GetParam().converter))
+                fail("drawn without its converter loaded");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Without the placeable header the picture is what its records draw: here the rectangle
