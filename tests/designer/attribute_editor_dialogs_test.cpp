@@ -5,6 +5,7 @@
 #include "designer/attribute_editor_dialogs.h"
 #include "designer/designer_form.h"
 #include "designer/designer_windows.h"
+#include "designer_window_fixture.h"
 #include "engine/core/engine_state.h"
 #include "engine/model/memo_view.h"
 #include "engine/model/page.h"
@@ -43,22 +44,6 @@ using namespace nq;
 namespace fs = std::filesystem;
 
 namespace {
-
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    platform::installFontConfiguration();
-    static int argc = 1;
-    static char name[] = "test_designer_qt";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // shared by every test, until the process ends
-}
-
-QString u(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 // Runs `answer` on the modal window of type T once it is open; any other window fails
 // the test and is closed so that nothing hangs.
@@ -105,15 +90,11 @@ std::string imageFile(int width, int height, QColor color, const char* format)
     return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
-class AttributeEditorTest : public ::testing::Test {
+class AttributeEditorTest : public DesignerWindowTest {
 protected:
     void SetUp() override
     {
-        ensureApplication();
-        resetEngineState();
-        previous = platform::installServices({&ui, &settings, nullptr});
-        measuring = platform::QtCanvas::createMeasuring();
-        previousMeasuring = platform::installMeasuringCanvas(measuring.get());
+        DesignerWindowTest::SetUp();
         folder = fs::temp_directory_path() / ("attribute_editors_" + std::to_string(::getpid()));
         fs::create_directories(folder);
         registerAttributeEditors();
@@ -128,10 +109,7 @@ protected:
         designerWindows().Clear();
         fontChooser() = nullptr;
         fs::remove_all(folder);
-        platform::installMeasuringCanvas(previousMeasuring);
-        stopPrinterModel();
-        platform::installServices(previous);
-        resetEngineState();
+        DesignerWindowTest::TearDown();
     }
 
     DesignerDocument& doc() { return form->Document(); }
@@ -165,11 +143,6 @@ protected:
         return (folder / name).string();
     }
 
-    platform::ScriptedUi ui;
-    platform::MemorySettings settings;
-    platform::Services previous;
-    std::unique_ptr<platform::QtCanvas> measuring;
-    platform::Canvas* previousMeasuring = nullptr;
     fs::path folder;
     std::unique_ptr<TnqReport> report;
     std::unique_ptr<TnqDesignerForm> form;

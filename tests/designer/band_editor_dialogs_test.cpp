@@ -8,6 +8,7 @@
 #include "designer/designer_options.h"
 #include "designer/designer_page.h"
 #include "designer/designer_windows.h"
+#include "designer_window_fixture.h"
 #include "engine/build/user_dataset.h"
 #include "engine/core/engine_state.h"
 #include "engine/model/band_view.h"
@@ -39,17 +40,6 @@
 using namespace nq;
 
 namespace {
-
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    platform::installFontConfiguration();
-    static int argc = 1;
-    static char name[] = "test_designer_qt";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // shared by every test, until the process ends
-}
 
 QString q(const char* utf8)
 {
@@ -102,15 +92,11 @@ private:
     QTimer timer_;
 };
 
-class BandEditorDialogsTest : public ::testing::Test {
+class BandEditorDialogsTest : public DesignerWindowTest {
 protected:
     void SetUp() override
     {
-        ensureApplication();
-        resetEngineState();
-        previous = platform::installServices({&ui, &settings, nullptr});
-        measuring = platform::QtCanvas::createMeasuring();
-        previousMeasuring = platform::installMeasuringCanvas(measuring.get());
+        DesignerWindowTest::SetUp();
         settings.writeBool(kDesignerSection, "EditAfterInsert", true);
         report = new TnqReport(&form, "nqReport1");
         report->Pages.Add();
@@ -120,9 +106,7 @@ protected:
     void TearDown() override
     {
         designerWindows().Clear();
-        platform::installMeasuringCanvas(previousMeasuring);
-        platform::installServices(previous);
-        resetEngineState();
+        DesignerWindowTest::TearDown();
     }
     TnqBandView& band(uint8_t type, const std::string& name, int top)
     {
@@ -141,11 +125,6 @@ protected:
         return out;
     }
 
-    platform::ScriptedUi ui;
-    platform::MemorySettings settings;
-    platform::Services previous;
-    std::unique_ptr<platform::QtCanvas> measuring;
-    platform::Canvas* previousMeasuring = nullptr;
     platform::Component form{nullptr, "Form1"};
     TnqReport* report = nullptr; // owned by the form
 };

@@ -6,6 +6,7 @@
 #include "designer/designer_form.h"
 #include "designer/designer_page.h"
 #include "designer/edit_prepared_page.h"
+#include "designer_window_fixture.h"
 #include "engine/core/binary_stream.h"
 #include "engine/core/engine_state.h"
 #include "engine/model/memo_view.h"
@@ -40,17 +41,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    platform::installFontConfiguration();
-    static int argc = 1;
-    static char name[] = "test_designer_qt";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // shared by every test, until the process ends
-}
-
 QAction* toolAction(TnqDesignerForm& form, const char* bar, const char* hint)
 {
     for (QAction* a : form.ToolBar(bar)->actions()) {
@@ -61,15 +51,11 @@ QAction* toolAction(TnqDesignerForm& form, const char* bar, const char* hint)
     return nullptr;
 }
 
-class DesignerFormTest : public ::testing::Test {
+class DesignerFormTest : public DesignerWindowTest {
 protected:
     void SetUp() override
     {
-        ensureApplication();
-        resetEngineState();
-        previous = platform::installServices({&ui, &settings, nullptr});
-        measuring = platform::QtCanvas::createMeasuring();
-        previousMeasuring = platform::installMeasuringCanvas(measuring.get());
+        DesignerWindowTest::SetUp();
         folder = fs::temp_directory_path() / ("designer_form_" + std::to_string(::getpid()));
         fs::create_directories(folder);
         settings.writeBool(kDesignerSection, "EditAfterInsert", false);
@@ -81,10 +67,7 @@ protected:
     {
         report.reset();
         fs::remove_all(folder);
-        platform::installMeasuringCanvas(previousMeasuring);
-        stopPrinterModel();
-        platform::installServices(previous);
-        resetEngineState();
+        DesignerWindowTest::TearDown();
     }
     std::string path(const std::string& name) const { return (folder / name).string(); }
 
@@ -106,11 +89,6 @@ protected:
         return out;
     }
 
-    platform::ScriptedUi ui;
-    platform::MemorySettings settings;
-    platform::Services previous;
-    std::unique_ptr<platform::QtCanvas> measuring;
-    platform::Canvas* previousMeasuring = nullptr;
     fs::path folder;
     std::unique_ptr<TnqReport> report;
 };

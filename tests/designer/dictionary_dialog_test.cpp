@@ -9,6 +9,7 @@
 #include "designer/designer_form.h"
 #include "designer/designer_windows.h"
 #include "designer/dictionary_dialog.h"
+#include "designer_window_fixture.h"
 #include "engine/core/engine_state.h"
 #include "engine/model/report.h"
 #include "engine/model/report_dataset.h"
@@ -46,25 +47,9 @@ using platform::FieldType;
 
 namespace {
 
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    platform::installFontConfiguration();
-    static int argc = 1;
-    static char name[] = "test_designer_qt";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // shared by every test, until the process ends
-}
-
 std::string g(const char* utf8)
 {
     return platform::utf8ToGbk(utf8);
-}
-
-QString u(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
 }
 
 QPushButton* buttonCaptioned(QWidget* window, const QString& caption)
@@ -95,15 +80,11 @@ int rowCaptioned(QListWidget* list, const QString& caption)
 }
 
 // A print form with two database datasets and a report dataset, the report on it.
-class DictionaryDialogTest : public ::testing::Test {
+class DictionaryDialogTest : public DesignerWindowTest {
 protected:
     void SetUp() override
     {
-        ensureApplication();
-        resetEngineState();
-        previous = platform::installServices({&ui, &settings, nullptr});
-        measuring = platform::QtCanvas::createMeasuring();
-        previousMeasuring = platform::installMeasuringCanvas(measuring.get());
+        DesignerWindowTest::SetUp();
         auto* items = new platform::ClientDataSet(&form, "cds_Items");
         items->addField("QTY", FieldType::Integer);
         items->addField("NAME", FieldType::String, 20);
@@ -118,17 +99,9 @@ protected:
     {
         doc.reset();
         designerWindows().Clear();
-        platform::installMeasuringCanvas(previousMeasuring);
-        stopPrinterModel();
-        platform::installServices(previous);
-        resetEngineState();
+        DesignerWindowTest::TearDown();
     }
 
-    platform::ScriptedUi ui;
-    platform::MemorySettings settings;
-    platform::Services previous;
-    std::unique_ptr<platform::QtCanvas> measuring;
-    platform::Canvas* previousMeasuring = nullptr;
     platform::Form form{"PrintForm"};
     TnqReport* report = nullptr; // owned by the form
     std::unique_ptr<DesignerDocument> doc;

@@ -5,6 +5,7 @@
 #include "designer/designer_document.h"
 #include "designer/designer_windows.h"
 #include "designer/expression_builder_dialog.h"
+#include "designer_window_fixture.h"
 #include "engine/core/engine_state.h"
 #include "engine/model/page.h"
 #include "engine/model/property_list.h"
@@ -30,22 +31,6 @@
 using namespace nq;
 
 namespace {
-
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    platform::installFontConfiguration();
-    static int argc = 1;
-    static char name[] = "test_designer_qt";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // shared by every test, until the process ends
-}
-
-QString u(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 int rowOf(const QListWidget* list, const QString& text)
 {

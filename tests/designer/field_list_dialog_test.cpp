@@ -7,6 +7,7 @@
 #include "designer/designer_page.h"
 #include "designer/designer_windows.h"
 #include "designer/field_list_dialog.h"
+#include "designer_window_fixture.h"
 #include "engine/core/engine_state.h"
 #include "engine/model/page.h"
 #include "engine/model/report.h"
@@ -35,17 +36,6 @@ using namespace nq;
 
 namespace {
 
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    platform::installFontConfiguration();
-    static int argc = 1;
-    static char name[] = "test_designer_qt";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // shared by every test, until the process ends
-}
-
 int rowOf(const QListWidget* list, const QString& text)
 {
     const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
@@ -69,16 +59,12 @@ void doubleClickCaption(QWidget* window)
 }
 
 // A designer on a report whose form holds two datasets, shown as Table1 and Stores.
-class FieldListTest : public ::testing::Test {
+class FieldListTest : public DesignerWindowTest {
 protected:
     void SetUp() override
     {
-        ensureApplication();
-        resetEngineState();
+        DesignerWindowTest::SetUp();
         chooserMemory() = {};
-        previous = platform::installServices({&ui, &settings, nullptr});
-        measuring = platform::QtCanvas::createMeasuring();
-        previousMeasuring = platform::installMeasuringCanvas(measuring.get());
         settings.writeBool(kDesignerSection, "EditAfterInsert", false);
         owner = std::make_unique<platform::Form>("MainForm");
         auto* goods = new platform::ClientDataSet(owner.get(), "cds_Goods");
@@ -95,18 +81,10 @@ protected:
     {
         designerWindows().Clear();
         owner.reset();
-        platform::installMeasuringCanvas(previousMeasuring);
-        stopPrinterModel();
-        platform::installServices(previous);
         chooserMemory() = {};
-        resetEngineState();
+        DesignerWindowTest::TearDown();
     }
 
-    platform::ScriptedUi ui;
-    platform::MemorySettings settings;
-    platform::Services previous;
-    std::unique_ptr<platform::QtCanvas> measuring;
-    platform::Canvas* previousMeasuring = nullptr;
     std::unique_ptr<platform::Form> owner;
     TnqReport* report = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "designer/designer_form.h"
 #include "designer/designer_windows.h"
 #include "designer/inspector_window.h"
+#include "designer_window_fixture.h"
 #include "engine/core/engine_state.h"
 #include "engine/model/addin_registry.h"
 #include "engine/model/report.h"
@@ -30,26 +31,11 @@ using namespace nq;
 
 namespace {
 
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    platform::installFontConfiguration();
-    static int argc = 1;
-    static char name[] = "test_designer_qt";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // shared by every test, until the process ends
-}
-
-class InspectorWindowTest : public ::testing::Test {
+class InspectorWindowTest : public DesignerWindowTest {
 protected:
     void SetUp() override
     {
-        ensureApplication();
-        resetEngineState();
-        previous = platform::installServices({&ui, &settings, nullptr});
-        measuring = platform::QtCanvas::createMeasuring();
-        previousMeasuring = platform::installMeasuringCanvas(measuring.get());
+        DesignerWindowTest::SetUp();
         designerWindows().Clear();
         registerInspector();
         report = std::make_unique<TnqReport>();
@@ -67,10 +53,7 @@ protected:
     {
         designerWindows().Clear();
         report.reset();
-        platform::installMeasuringCanvas(previousMeasuring);
-        stopPrinterModel();
-        platform::installServices(previous);
-        resetEngineState();
+        DesignerWindowTest::TearDown();
     }
 
     // The form with the inspector shown, as F11 shows it.
@@ -96,11 +79,6 @@ protected:
         QTest::keyClicks(window.Editor(), QString::fromUtf8(typed));
     }
 
-    platform::ScriptedUi ui;
-    platform::MemorySettings settings;
-    platform::Services previous;
-    std::unique_ptr<platform::QtCanvas> measuring;
-    platform::Canvas* previousMeasuring = nullptr;
     std::unique_ptr<TnqReport> report;
     std::vector<TnqView*> objects;
 };

@@ -7,6 +7,7 @@
 #include "designer/designer_page.h"
 #include "designer/designer_windows.h"
 #include "designer/option_dialogs.h"
+#include "designer_window_fixture.h"
 #include "engine/core/engine_state.h"
 #include "engine/model/band_view.h"
 #include "engine/model/page.h"
@@ -42,22 +43,6 @@
 using namespace nq;
 
 namespace {
-
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    platform::installFontConfiguration();
-    static int argc = 1;
-    static char name[] = "test_designer_qt";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // shared by every test, until the process ends
-}
-
-QString u(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 template <class T> T* child(QWidget& parent, const char* name)
 {
@@ -114,15 +99,11 @@ QAction* toolAction(TnqDesignerForm& form, const char* bar, const char* hint)
     return nullptr;
 }
 
-class OptionDialogsTest : public ::testing::Test {
+class OptionDialogsTest : public DesignerWindowTest {
 protected:
     void SetUp() override
     {
-        ensureApplication();
-        resetEngineState();
-        previous = platform::installServices({&ui, &settings, nullptr});
-        measuring = platform::QtCanvas::createMeasuring();
-        previousMeasuring = platform::installMeasuringCanvas(measuring.get());
+        DesignerWindowTest::SetUp();
         stopPrinterModel();
         startPrinterModel(nullptr);
         settings.writeBool(kDesignerSection, "EditAfterInsert", false);
@@ -136,19 +117,11 @@ protected:
     {
         designerWindows().Clear();
         report.reset();
-        platform::installMeasuringCanvas(previousMeasuring);
-        stopPrinterModel();
-        platform::installServices(previous);
-        resetEngineState();
+        DesignerWindowTest::TearDown();
     }
 
     TnqPage& page() { return report->Pages[0]; }
 
-    platform::ScriptedUi ui;
-    platform::MemorySettings settings;
-    platform::Services previous;
-    std::unique_ptr<platform::QtCanvas> measuring;
-    platform::Canvas* previousMeasuring = nullptr;
     std::unique_ptr<TnqReport> report;
 };
 

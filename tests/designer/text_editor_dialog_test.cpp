@@ -6,6 +6,7 @@
 #include "designer/designer_form.h"
 #include "designer/designer_windows.h"
 #include "designer/text_editor_dialog.h"
+#include "designer_window_fixture.h"
 #include "engine/core/engine_state.h"
 #include "engine/model/addin_registry.h"
 #include "engine/model/band_view.h"
@@ -36,22 +37,6 @@ using namespace nq;
 
 namespace {
 
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    platform::installFontConfiguration();
-    static int argc = 1;
-    static char name[] = "test_designer_qt";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // shared by every test, until the process ends
-}
-
-QString u(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 // Focus moves only inside the active window.
 void showActive(QWidget& window)
 {
@@ -70,13 +55,11 @@ TnqEditorForm* openEditor()
     return nullptr;
 }
 
-class TextEditorDialogTest : public ::testing::Test {
+class TextEditorDialogTest : public DesignerWindowTest {
 protected:
     void SetUp() override
     {
-        ensureApplication();
-        resetEngineState();
-        previous = platform::installServices({&ui, &settings, nullptr});
+        DesignerWindowTest::SetUp();
         settings.writeBool(kDesignerSection, "EditAfterInsert", false);
         report = std::make_unique<TnqReport>();
         report->Pages.Add();
@@ -93,9 +76,7 @@ protected:
         designerWindows().Clear();
         doc.reset();
         report.reset();
-        stopPrinterModel();
-        platform::installServices(previous);
-        resetEngineState();
+        DesignerWindowTest::TearDown();
     }
 
     TnqView& memo(const StringList& text = {}, const StringList& script = {})
@@ -126,9 +107,6 @@ protected:
         });
     }
 
-    platform::ScriptedUi ui;
-    platform::MemorySettings settings;
-    platform::Services previous;
     std::unique_ptr<TnqReport> report;
     std::unique_ptr<DesignerDocument> doc;
     TextEditorMemory memory;
