@@ -80,24 +80,6 @@ int moveChosen(StringList& list, std::vector<Node>& nodes, std::vector<int> chos
     return std::clamp(itemIndex, 0, int(list.size()) - 1);
 }
 
-// Splits at the last "." outside double quotes.
-bool splitAtLastDot(std::string_view text, std::string& head, std::string& tail)
-{
-    size_t dot = std::string_view::npos;
-    bool quoted = false;
-    for (size_t i = 0; i < text.size(); i += gbkCharLength(text, i)) {
-        if (text[i] == '"')
-            quoted = !quoted;
-        else if (text[i] == '.' && !quoted)
-            dot = i;
-    }
-    if (dot == std::string_view::npos)
-        return false;
-    head = std::string(text.substr(0, dot));
-    tail = std::string(text.substr(dot + 1));
-    return true;
-}
-
 std::string trimmedName(std::string_view text)
 {
     return std::string(trimmed(text));
@@ -332,7 +314,7 @@ ValueView DictionaryEditor::ShowValue(std::string_view value) const
 {
     std::string datasetPart, fieldPart;
     if (value.find('.') != std::string_view::npos &&
-        splitAtLastDot(value, datasetPart, fieldPart)) {
+        SplitAtLastDot(value, datasetPart, fieldPart)) {
         if (fieldPart.size() >= 2 && fieldPart.front() == '"' && fieldPart.back() == '"')
             fieldPart = fieldPart.substr(1, fieldPart.size() - 2);
         for (int s = 0; s + 1 < int(sources_.size()); ++s) {

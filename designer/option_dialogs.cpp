@@ -7,6 +7,7 @@
 #include "engine/model/page.h"
 #include "engine/model/report.h"
 #include "engine/output/page_range.h"
+#include "engine/output/qt/print_dialog.h"
 #include "engine/printer/printer_model.h"
 #include "platform/qt/qt_text.h"
 #include "platform/services.h"
@@ -118,23 +119,6 @@ QPixmap sheetPicture(bool landscape)
     for (int y = sheet.top() + fold + 5; y < sheet.bottom() - 4; y += 6)
         p.drawLine(sheet.left() + 5, y, sheet.right() - 6, y);
     return pixmap;
-}
-
-QIcon printerIcon()
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setPen(QColor(60, 60, 60));
-    p.setBrush(Qt::white);
-    p.drawRect(4, 1, 8, 5); // paper going in
-    p.setBrush(QColor(170, 170, 170));
-    p.drawRect(1, 6, 14, 6); // the body
-    p.setBrush(Qt::white);
-    p.drawRect(4, 10, 8, 5); // paper coming out
-    p.setPen(QColor(0, 160, 0));
-    p.drawPoint(13, 8);
-    return QIcon(pixmap);
 }
 
 // A label that toggles its check box when clicked or double clicked: each press of a

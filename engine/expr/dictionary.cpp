@@ -20,6 +20,23 @@
 
 namespace nq {
 
+bool SplitAtLastDot(std::string_view text, std::string& head, std::string& tail)
+{
+    size_t dot = std::string_view::npos;
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); i += gbkCharLength(text, i)) {
+        if (text[i] == '"')
+            quoted = !quoted;
+        else if (text[i] == '.' && !quoted)
+            dot = i;
+    }
+    if (dot == std::string_view::npos)
+        return false;
+    head = std::string(text.substr(0, dot));
+    tail = std::string(text.substr(dot + 1));
+    return true;
+}
+
 // The cache watches the datasets it names, so that a dataset that goes away takes its
 // entries with it.
 struct TnqDictionaryCache : platform::Component {
@@ -111,22 +128,11 @@ platform::DbDataSet* defaultDataSet()
     return runHooks().DefaultDataSet ? runHooks().DefaultDataSet() : nullptr;
 }
 
-// Splits at the last "." outside double quotes; the field part loses one pair of
-// enclosing double quotes.
+// The field part loses one pair of enclosing double quotes.
 bool splitFieldName(std::string_view text, std::string& dataset, std::string& field)
 {
-    size_t dot = std::string_view::npos;
-    bool quoted = false;
-    for (size_t i = 0; i < text.size(); i += gbkCharLength(text, i)) {
-        if (text[i] == '"')
-            quoted = !quoted;
-        else if (text[i] == '.' && !quoted)
-            dot = i;
-    }
-    if (dot == std::string_view::npos)
+    if (!SplitAtLastDot(text, dataset, field))
         return false;
-    dataset = std::string(text.substr(0, dot));
-    field = std::string(text.substr(dot + 1));
     if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
         field = field.substr(1, field.size() - 2);
     return true;

@@ -83,5 +83,8 @@ StringList DictionaryBandDatasources(const TnqDataDictionary& dictionary,
 std::string AliasOf(const TnqDataDictionary& dictionary, std::string_view name);
 std::string NameOfAlias(const TnqDataDictionary& dictionary, std::string_view alias);
 bool IsDisabledDataset(const TnqDataDictionary& dictionary, std::string_view name);
+// Splits a dataset-and-field text at its last "." outside double quotes (a quoted field
+// name may hold dots); false when there is none.
+bool SplitAtLastDot(std::string_view text, std::string& head, std::string& tail);
 
 } // namespace nq

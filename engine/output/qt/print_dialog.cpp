@@ -32,23 +32,6 @@ QString qtext(TextId id)
     return platform::toQString(text(id));
 }
 
-QIcon printerIcon()
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setPen(QColor(60, 60, 60));
-    p.setBrush(Qt::white);
-    p.drawRect(4, 1, 8, 5); // paper going in
-    p.setBrush(QColor(170, 170, 170));
-    p.drawRect(1, 6, 14, 6); // the body
-    p.setBrush(Qt::white);
-    p.drawRect(4, 10, 8, 5); // paper coming out
-    p.setPen(QColor(0, 160, 0));
-    p.drawPoint(13, 8);
-    return QIcon(pixmap);
-}
-
 // Sheets numbered as they leave the printer: 123 123 collated, 11 22 33 otherwise.
 QPixmap collationPicture(bool collated)
 {
@@ -69,6 +52,23 @@ QPixmap collationPicture(bool collated)
 }
 
 } // namespace
+
+QIcon printerIcon()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QColor(60, 60, 60));
+    p.setBrush(Qt::white);
+    p.drawRect(4, 1, 8, 5); // paper going in
+    p.setBrush(QColor(170, 170, 170));
+    p.drawRect(1, 6, 14, 6); // the body
+    p.setBrush(Qt::white);
+    p.drawRect(4, 10, 8, 5); // paper coming out
+    p.setPen(QColor(0, 160, 0));
+    p.drawPoint(13, 8);
+    return QIcon(pixmap);
+}
 
 TnqPrintForm::TnqPrintForm(int defaultCopies, bool defaultCollate, QWidget* parent)
     : QDialog(parent)

@@ -17,7 +17,12 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+class QIcon;
+
 namespace nq {
+
+// The small printer picture printer lists show beside each name.
+QIcon printerIcon();
 
 enum class TnqPageRangeKind { All, CurrentPage, Pages };
 
