@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds the test programs named (by default those cheap enough for every CI run) with
+# Builds the test programs named (by default the engine's cheap ones and the designer's) with
 # AddressSanitizer, LeakSanitizer and UBSan into build-asan/ and runs them through ctest.
 # Undefined behaviour stops the program that meets it; scripts/lsan.supp forgives only
 # fontconfig's own leak. `scripts/sanitize.sh all` builds and runs the whole suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tests=("$@")
-[ ${#tests[@]} -gt 0 ] || tests=(test_core test_printer test_model test_build test_prepared)
+[ ${#tests[@]} -gt 0 ] || tests=(test_core test_printer test_model test_build test_prepared test_designer test_designer_qt)
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNQ_SANITIZE=ON \
   -DNQ_BUILD_BENCH=OFF >/dev/null
 export QT_QPA_PLATFORM=offscreen
