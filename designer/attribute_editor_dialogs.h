@@ -177,7 +177,7 @@ bool editPicture(DesignerContext& context);
 bool editDisplayFormat(DesignerContext& context);
 bool editFont(DesignerContext& context);
 
-// The highlight window, the inspector's editors of Highlight, Tag, Restrictions, Picture,
+// The highlight window, the viewer's editors of Highlight, Tag, Restrictions, Picture,
 // DisplayFormat and Font, and the picture object's own editor.
 void registerAttributeEditors();
 

@@ -99,10 +99,10 @@ private:
 // A band's double-click editor: the data-source chooser of data bands, the cross editor
 // of the cross data band, the group editor of group headers; nothing for other bands.
 bool editBand(DesignerContext& context);
-// The inspector's DataSource row: the chooser or the cross editor.
+// The viewer's DataSource row: the chooser or the cross editor.
 bool editBandDataSource(DesignerContext& context);
 
-// Registers the band's editor and the inspector's data-source editor.
+// Registers the band's editor and the viewer's data-source editor.
 void registerBandEditors();
 
 } // namespace nq

@@ -41,7 +41,7 @@ enum class DesignerMode { Template, PreparedPage };
 
 enum class Direction { Left, Right, Up, Down };
 
-// A change several windows follow at once: the form, the object inspector, the field list.
+// A change several windows follow at once: the form, the object viewer, the field list.
 // A listener may disconnect itself (or another) while being told; one connected while the
 // others are told hears only the next change.
 class DocumentSignal {

@@ -6,8 +6,8 @@
 #include "designer/dictionary_dialog.h"
 #include "designer/expression_builder_dialog.h"
 #include "designer/field_list_dialog.h"
-#include "designer/inspector_window.h"
 #include "designer/option_dialogs.h"
+#include "designer/property_window.h"
 #include "designer/text_editor_dialog.h"
 
 namespace nq {
@@ -22,7 +22,7 @@ void registerDesignerEditors()
     registerBandEditors();
     registerOptionDialogs();
     designerWindows().RegisterWindow(DesignerWindow::Dictionary, openDictionaryEditor);
-    registerInspector();
+    registerPropertyWindow();
 }
 
 } // namespace nq

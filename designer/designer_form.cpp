@@ -329,7 +329,7 @@ TnqDesignerForm::~TnqDesignerForm()
     if (activeDesignerSlot() == this)
         activeDesignerSlot() = nullptr;
     // The surface goes before the document it draws; nothing reports to this window now.
-    // Floating secondary windows (inspector, field list) follow the document: they go
+    // Floating secondary windows (viewer, field list) follow the document: they go
     // before it does, not after it with the other children.
     std::vector<QPointer<QWidget>> windows;
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -437,10 +437,10 @@ void TnqDesignerForm::buildActions()
          "选项(&O)...",
          {},
          [this] { OpenWindow(DesignerWindow::DesignerOptions); }},
-        {DesignerAction::Inspector,
+        {DesignerAction::ObjectViewer,
          "对象查看器(&I)",
          {},
-         [this] { OpenWindow(DesignerWindow::Inspector); }},
+         [this] { OpenWindow(DesignerWindow::ObjectViewer); }},
         {DesignerAction::FieldList,
          "插入数据字段",
          {},
@@ -600,7 +600,7 @@ void TnqDesignerForm::buildToolBars()
         toggle->setText(u(caption));
         bars->addAction(toggle);
     }
-    bars->addAction(Action(DesignerAction::Inspector));
+    bars->addAction(Action(DesignerAction::ObjectViewer));
     bars->addAction(Action(DesignerAction::FieldList));
 }
 
@@ -982,7 +982,7 @@ void TnqDesignerForm::updateCommands()
     Action(DesignerAction::ReportOptions)->setEnabled(offered(DesignerWindow::ReportOptions));
     Action(DesignerAction::PageOptions)->setEnabled(offered(DesignerWindow::PageOptions));
     Action(DesignerAction::Options)->setEnabled(offered(DesignerWindow::DesignerOptions));
-    Action(DesignerAction::Inspector)->setEnabled(offered(DesignerWindow::Inspector));
+    Action(DesignerAction::ObjectViewer)->setEnabled(offered(DesignerWindow::ObjectViewer));
     Action(DesignerAction::FieldList)->setEnabled(offered(DesignerWindow::FieldList));
     toolActions_["highlight"]->setEnabled(offered(DesignerWindow::Highlight));
 }
@@ -1360,7 +1360,7 @@ bool TnqDesignerForm::HandleKey(int key, Qt::KeyboardModifiers modifiers)
         setTool({ToolKind::Select});
         return true;
     case Qt::Key_F11:
-        OpenWindow(DesignerWindow::Inspector);
+        OpenWindow(DesignerWindow::ObjectViewer);
         return true;
     case Qt::Key_Delete:
         if (shift) {

@@ -53,7 +53,7 @@ enum class DesignerAction {
     BringToFront,
     SendToBack,
     Options,
-    Inspector,
+    ObjectViewer,
     FieldList,
     HelpContents,
     HelpTool,

@@ -37,7 +37,7 @@ struct DesignerOptions {
 // Report units (one a screen pixel) in the chosen units, and back.
 double unitsFromPixels(double pixels, DesignUnits units);
 double pixelsFromUnits(double value, DesignUnits units);
-// A length as the status bar and the inspector show it: whole pixels, millimetres with
+// A length as the status bar and the viewer show it: whole pixels, millimetres with
 // one decimal, inches with three.
 std::string formatLength(int pixels, DesignUnits units);
 

@@ -1,5 +1,5 @@
 #pragma once
-// Where the designer's secondary windows plug in: the object inspector, the text and
+// Where the designer's secondary windows plug in: the object viewer, the text and
 // script editor, the band, group and data-source editors, the dictionary editor, the
 // option dialogs and the field list each register here, and the designer opens whatever
 // is registered. An object's editor is looked up by its kind (its class name, e.g.
@@ -21,7 +21,7 @@ class TnqView;
 enum class PropertyEditor : uint8_t;
 
 enum class DesignerWindow {
-    Inspector,       // "对象查看器"
+    ObjectViewer,    // "对象查看器"
     TextEditor,      // object text and script (Ctrl+Enter, Ctrl + double click)
     Dictionary,      // "数据字典"
     PageOptions,     // "页面设置"
@@ -55,12 +55,12 @@ public:
     void RegisterObjectEditor(const std::string& kind, DesignerWindowHook hook);
     const DesignerWindowHook* Window(DesignerWindow window) const;
     const DesignerWindowHook* ObjectEditor(const std::string& kind) const;
-    // The editor routine of an inspector row ("..."), by the property's editor kind; the
-    // context's object is the inspected one (nullptr for the page).
+    // The editor routine of an object viewer row ("..."), by the property's editor kind; the
+    // context's object is the shown one (nullptr for the page).
     void RegisterPropertyEditor(PropertyEditor editor, DesignerWindowHook hook);
     const DesignerWindowHook* PropertyEditorHook(PropertyEditor editor) const;
     // Run once when a designer first shows, so a floating window the user left open (the
-    // inspector, the field list) comes back with it; the answer is not used.
+    // viewer, the field list) comes back with it; the answer is not used.
     void RegisterRestore(DesignerWindow window, DesignerWindowHook hook);
     void RestoreWindows(DesignerContext& context) const;
     void RegisterFieldChooser(FieldChooserHook hook) { fieldChooser_ = std::move(hook); }

@@ -148,11 +148,11 @@ private:
 std::optional<std::string> chooseField(TnqReport& report);
 std::optional<std::string> buildExpression(TnqReport& report, const std::string& text);
 
-// The inspector's "..." of a DataField row: the chosen field, bracketed as pictures and
+// The viewer's "..." of a DataField row: the chosen field, bracketed as pictures and
 // rich text objects link fields; false when nothing was chosen or the object may not change.
 bool chooseDataField(DesignerDocument& document, TnqView& view);
 
-// Registers the two choosers and the inspector's data field editor.
+// Registers the two choosers and the viewer's data field editor.
 void registerExpressionChoosers();
 
 } // namespace nq

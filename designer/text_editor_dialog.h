@@ -83,7 +83,7 @@ TextEditorMemory& textEditorMemory(QObject& designer);
 bool openTextEditor(DesignerContext& context);
 bool openPageScriptEditor(DesignerContext& context);
 
-// As DesignerWindow::TextEditor, the inspector's editors of "Memo" and of the page script,
+// As DesignerWindow::TextEditor, the viewer's editors of "Memo" and of the page script,
 // and the own editor of text objects and of the dialog controls registered so far.
 void registerTextEditor();
 

@@ -1,5 +1,5 @@
 // The attribute editors offscreen, opened as the designer opens them: the highlight from
-// the text toolbar, tag, restrictions, display format and font from the inspector's
+// the text toolbar, tag, restrictions, display format and font from the viewer's
 // rows, the picture as the picture object's own editor; each confirmed and refused.
 
 #include "designer/attribute_editor_dialogs.h"
@@ -126,15 +126,15 @@ protected:
         v->Height = 40;
         return *v;
     }
-    // Runs the inspector's editor of that kind on the inspected object.
-    bool editProperty(PropertyEditor editor, TnqView* inspected)
+    // Runs the viewer's editor of that kind on the shown object.
+    bool editProperty(PropertyEditor editor, TnqView* shown)
     {
         const DesignerWindowHook* hook = designerWindows().PropertyEditorHook(editor);
         if (!hook) {
             ADD_FAILURE() << "no editor registered";
             return false;
         }
-        DesignerContext context{*form, doc(), inspected};
+        DesignerContext context{*form, doc(), shown};
         return (*hook)(context);
     }
     std::string write(const std::string& name, const std::string& bytes)

@@ -251,7 +251,7 @@ TEST_F(BandEditorDialogsTest, CrossEditorKeepsASourcePerBand)
     EXPECT_FALSE(dialog.Count()->isEnabled());
 }
 
-TEST_F(BandEditorDialogsTest, DoubleClickOpensTheBandsEditorAndInspectorRowTheChooser)
+TEST_F(BandEditorDialogsTest, DoubleClickOpensTheBandsEditorAndPropertyRowTheChooser)
 {
     new TnqUserDataset(&form, "nqDBDataSet1");
     TnqBandView& cross = band(btCrossData, "CrossData1", 0);
@@ -270,7 +270,7 @@ TEST_F(BandEditorDialogsTest, DoubleClickOpensTheBandsEditorAndInspectorRowTheCh
     QTest::mouseDClick(designer.Page(), Qt::LeftButton, {}, QPoint(300, 110));
     EXPECT_EQ(data.FormatString, "nqDBDataSet1");
 
-    // The cross data band: its editor through the inspector's row, cancelled.
+    // The cross data band: its editor through the viewer's row, cancelled.
     whenModal<CrossSourceDialog>([](CrossSourceDialog& editor) {
         editor.Source()->setCurrentIndex(1);
         editor.reject();

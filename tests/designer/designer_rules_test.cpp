@@ -230,12 +230,12 @@ TEST_F(DesignerTest, EveryListenerHearsChangesAndMayLeaveWhileBeingTold)
     int second = 0;
     const int first = doc->OnSelectionChanged.Connect([&] {
         heard.push_back("form");
-        // The inspector closes and another window opens while the form is told: the
+        // The viewer closes and another window opens while the form is told: the
         // closed one hears nothing more, the new one only the next change.
         doc->OnSelectionChanged.Disconnect(second);
         doc->OnSelectionChanged.Connect([&] { heard.push_back("late"); });
     });
-    second = doc->OnSelectionChanged.Connect([&] { heard.push_back("inspector"); });
+    second = doc->OnSelectionChanged.Connect([&] { heard.push_back("viewer"); });
     const int third = doc->OnSelectionChanged.Connect([&] { heard.push_back("field list"); });
     doc->Select(memo(0, 0, 10, 10));
     EXPECT_EQ(heard, (std::vector<std::string>{"form", "field list"}));

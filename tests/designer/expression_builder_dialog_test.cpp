@@ -1,6 +1,6 @@
 // The expression builder and its choosers offscreen: a call composed through the function
 // chooser and the argument window, fields and variables inserted through their choosers,
-// Esc, the remembered category, and the inspector's data field editor.
+// Esc, the remembered category, and the viewer's data field editor.
 
 #include "designer/designer_document.h"
 #include "designer/designer_windows.h"
@@ -222,7 +222,7 @@ TEST_F(ExpressionBuilderTest, EscInTheTextCancelsAndTheHooksAnswerTheText)
     whenModal<TnqExprForm>([](TnqExprForm& b) { b.reject(); });
     EXPECT_EQ(buildExpression(*report, "[Qty]"), std::nullopt);
 
-    // The inspector's DataField row: the chosen field, bracketed, on the picture.
+    // The viewer's DataField row: the chosen field, bracketed, on the picture.
     report->Pages.Add();
     TnqView* picture = report->CreateObject(report->Pages[0], otPicture);
     DesignerDocument document(*report);

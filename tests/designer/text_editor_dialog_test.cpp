@@ -249,7 +249,7 @@ TEST_F(TextEditorDialogTest, ABandAndAPageShowOnlyTheirScript)
     EXPECT_EQ(band->Memo, StringList{"kept"});
     EXPECT_FALSE(memory.ShowScript); // a band does not change it for texts
 
-    // The page's script, from the inspector's row.
+    // The page's script, from the viewer's row.
     TnqDesignerForm designer(*report);
     const DesignerWindowHook* hook =
         designerWindows().PropertyEditorHook(PropertyEditor::PageScript);

@@ -2,7 +2,7 @@
 // and report options, a band data-source alias in the dictionary, the bands through
 // "插入新 band" with the data band's source from "Band 数据源", texts typed into the text
 // editor, fields dragged from the field list, the look from the toolbars, sizes, a date
-// format and names from the object inspector; then saved as JSON and built as
+// format and names from the object viewer; then saved as JSON and built as
 // `nqreport build` builds it. The README's "Making a template from nothing" walks through
 // the same steps.
 
@@ -16,8 +16,8 @@
 #include "designer/expression_builder_dialog.h"
 #include "designer/expression_choosers.h"
 #include "designer/field_list_dialog.h"
-#include "designer/inspector_window.h"
 #include "designer/option_dialogs.h"
+#include "designer/property_window.h"
 #include "designer/text_editor_dialog.h"
 #include "engine/core/engine_state.h"
 #include "engine/expr/expr_engine.h"
@@ -273,20 +273,20 @@ public:
             QTest::mouseClick(designer_.Page(), Qt::LeftButton, Qt::ShiftModifier, p);
     }
 
-    // The inspector's row of that name made current and the value typed into it, or,
+    // The viewer's row of that name made current and the value typed into it, or,
     // with no value, its editor opened; Enter either way.
-    void Inspect(TnqInspForm& inspector, const char* row, const char* value)
+    void SetRow(TnqInspForm& viewer, const char* row, const char* value)
     {
-        const int index = inspector.Rows().IndexOf(row);
+        const int index = viewer.Rows().IndexOf(row);
         ASSERT_GE(index, 0) << row;
-        inspector.SelectRow(index);
+        viewer.SelectRow(index);
         if (value) {
-            inspector.Editor()->selectAll();
-            QTest::keyClicks(inspector.Editor(), q(value));
+            viewer.Editor()->selectAll();
+            QTest::keyClicks(viewer.Editor(), q(value));
         }
-        QTest::keyClick(inspector.Editor(), Qt::Key_Return);
+        QTest::keyClick(viewer.Editor(), Qt::Key_Return);
         if (value) {
-            EXPECT_EQ(inspector.Editor()->text(), q(value)) << row;
+            EXPECT_EQ(viewer.Editor()->text(), q(value)) << row;
         }
     }
 
@@ -486,19 +486,19 @@ TEST_F(Walkthrough, ATransferListMadeFromAnEmptyPagePrintsItsRowsTotalAndPages)
         author.Select({{378, 224}});
         author.Tool("Text", "中间对齐")->trigger();
 
-        // The object inspector, shown beside the designer: the fields as high as their band,
+        // The object viewer, shown beside the designer: the fields as high as their band,
         // the goods as wide as their caption, the date written yyyy-mm-dd through
         // "变量格式", and names for the quantity, the total and the page number.
         if (!TnqInspForm::Of(designer) || !TnqInspForm::Of(designer)->isVisible())
-            designer.Action(DesignerAction::Inspector)->trigger();
-        TnqInspForm* inspector = TnqInspForm::Of(designer);
-        ASSERT_NE(inspector, nullptr);
-        ASSERT_TRUE(inspector->isVisible());
-        EXPECT_EQ(inspector->windowTitle(), q("对象查看器"));
+            designer.Action(DesignerAction::ObjectViewer)->trigger();
+        TnqInspForm* viewer = TnqInspForm::Of(designer);
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_TRUE(viewer->isVisible());
+        EXPECT_EQ(viewer->windowTitle(), q("对象查看器"));
         author.Select({{44, 140}, {140, 140}, {236, 140}, {332, 140}, {524, 140}});
-        author.Inspect(*inspector, "Height", "24");
+        author.SetRow(*viewer, "Height", "24");
         author.Select({{332, 140}});
-        author.Inspect(*inspector, "Width", "192");
+        author.SetRow(*viewer, "Width", "192");
         author.Select({{140, 140}});
         bool formatted = false;
         whenModal<TnqFmtForm>([&](TnqFmtForm& format) {
@@ -511,13 +511,13 @@ TEST_F(Walkthrough, ATransferListMadeFromAnEmptyPagePrintsItsRowsTotalAndPages)
             format.accept();
             formatted = true;
         });
-        author.Inspect(*inspector, "DisplayFormat", nullptr);
+        author.SetRow(*viewer, "DisplayFormat", nullptr);
         EXPECT_TRUE(formatted);
         const std::pair<QPoint, const char*> names[] = {
             {{524, 140}, "Qty"}, {{524, 184}, "Total"}, {{378, 224}, "PageNo"}};
         for (const auto& [at, name] : names) {
             author.Select({at});
-            author.Inspect(*inspector, "Name", name);
+            author.SetRow(*viewer, "Name", name);
         }
 
         // 保存(&a)... with a .json name keeps the JSON form.

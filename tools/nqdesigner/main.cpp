@@ -89,7 +89,7 @@ bool parse(int argc, char** argv, Options& options)
     return true;
 }
 
-// The designer and the floating windows it shows (the inspector, the field list), each
+// The designer and the floating windows it shows (the viewer, the field list), each
 // where it stands on the screen.
 QPixmap designerPicture(QWidget& designer)
 {

@@ -1,8 +1,8 @@
-// The object inspector's rows and edits without its window: which properties several
+// The object viewer's rows and edits without its window: which properties several
 // objects share, how values show in the designer's units, and what an edited text does to
 // the objects, the page, names and undo.
 
-#include "designer/inspector_rows.h"
+#include "designer/property_rows.h"
 #include "designer_fixture.h"
 #include "engine/model/memo_view.h"
 #include "platform/gbk_codec.h"
@@ -13,39 +13,39 @@ using namespace nq;
 
 namespace {
 
-class InspectorTest : public DesignerTest {
+class PropertyRowsTest : public DesignerTest {
 protected:
-    std::vector<std::string> names(const InspectorRows& rows)
+    std::vector<std::string> names(const PropertyRows& rows)
     {
         std::vector<std::string> out;
-        for (const InspectorRow& r : rows.Rows())
+        for (const PropertyRow& r : rows.Rows())
             out.push_back(r.Name);
         return out;
     }
-    std::string value(const InspectorRows& rows, const char* name)
+    std::string value(const PropertyRows& rows, const char* name)
     {
         const int i = rows.IndexOf(name);
         EXPECT_GE(i, 0) << name;
         return i >= 0 ? rows.Rows()[i].Value : "<no row>";
     }
-    bool hasRow(const InspectorRows& rows, const char* name) { return rows.IndexOf(name) >= 0; }
+    bool hasRow(const PropertyRows& rows, const char* name) { return rows.IndexOf(name) >= 0; }
 };
 
-using Outcome = InspectorApply::Outcome;
+using Outcome = PropertyEditResult::Outcome;
 
 } // namespace
 
-TEST_F(InspectorTest, SeveralObjectsShowOnlyWhatAllRegisterSortedWithoutNameMemoAndTag)
+TEST_F(PropertyRowsTest, SeveralObjectsShowOnlyWhatAllRegisterSortedWithoutNameMemoAndTag)
 {
     TnqView& text = memo(10, 10, 50, 20);
     TnqView& picture = add(otPicture, 100, 10, 40, 40);
-    InspectorRows rows(*doc);
+    PropertyRows rows(*doc);
 
     doc->Select(text);
     rows.Rebuild();
     EXPECT_TRUE(hasRow(rows, "Name"));
     EXPECT_TRUE(hasRow(rows, "WordWrap"));
-    EXPECT_EQ(rows.InspectedName(), text.Name);
+    EXPECT_EQ(rows.ShownName(), text.Name);
     EXPECT_EQ(rows.ChooserCaption(), text.Name + ": TnqMemoView");
 
     doc->Select(picture, true);
@@ -59,11 +59,11 @@ TEST_F(InspectorTest, SeveralObjectsShowOnlyWhatAllRegisterSortedWithoutNameMemo
     const std::vector<std::string> shown = names(rows);
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(),
                                [](const auto& a, const auto& b) { return compareText(a, b) < 0; }));
-    EXPECT_EQ(rows.InspectedName(), "");
+    EXPECT_EQ(rows.ShownName(), "");
     EXPECT_EQ(rows.ChooserCaption(), "");
 }
 
-TEST_F(InspectorTest, ValuesAsTextEditorRowsInParenthesesAndDisagreementEmpty)
+TEST_F(PropertyRowsTest, ValuesAsTextEditorRowsInParenthesesAndDisagreementEmpty)
 {
     auto& text = static_cast<TnqMemoView&>(memo(10, 10, 50, 20));
     text.FillColor = 255; // clRed
@@ -72,7 +72,7 @@ TEST_F(InspectorTest, ValuesAsTextEditorRowsInParenthesesAndDisagreementEmpty)
     text.setVisible(false);
     text.Memo = {"a", "b"};
     doc->Select(text);
-    InspectorRows rows(*doc);
+    PropertyRows rows(*doc);
     rows.Rebuild();
 
     const struct {
@@ -99,7 +99,7 @@ TEST_F(InspectorTest, ValuesAsTextEditorRowsInParenthesesAndDisagreementEmpty)
     EXPECT_EQ(value(rows, "Visible"), "");
 }
 
-TEST_F(InspectorTest, TypingAValueSetsEverySelectedObjectAndUndoBringsThemBack)
+TEST_F(PropertyRowsTest, TypingAValueSetsEverySelectedObjectAndUndoBringsThemBack)
 {
     TnqView& a = memo(10, 0, 50, 20);
     TnqView& b = memo(20, 30, 50, 20);
@@ -107,7 +107,7 @@ TEST_F(InspectorTest, TypingAValueSetsEverySelectedObjectAndUndoBringsThemBack)
     doc->Select(a);
     doc->Select(b, true);
     doc->Select(c, true);
-    InspectorRows rows(*doc);
+    PropertyRows rows(*doc);
     rows.Rebuild();
     ASSERT_EQ(value(rows, "Left"), "");
 
@@ -134,12 +134,12 @@ TEST_F(InspectorTest, TypingAValueSetsEverySelectedObjectAndUndoBringsThemBack)
     EXPECT_TRUE(a.isVisible());
 }
 
-TEST_F(InspectorTest, LengthsInTheDesignersUnit)
+TEST_F(PropertyRowsTest, LengthsInTheDesignersUnit)
 {
     TnqView& v = memo(36, 18, 18, 20);
     v.FrameWidth = 1.8f;
     doc->Select(v);
-    InspectorRows rows(*doc);
+    PropertyRows rows(*doc);
 
     doc->Options.Units = DesignUnits::Millimetres;
     rows.Rebuild();
@@ -162,7 +162,7 @@ TEST_F(InspectorTest, LengthsInTheDesignersUnit)
     rows.Rebuild();
     EXPECT_EQ(value(rows, "Width"), "36");
     EXPECT_EQ(value(rows, "FrameWidth"), "3.6");
-    const InspectorApply bad = rows.Apply("Width", "12.5");
+    const PropertyEditResult bad = rows.Apply("Width", "12.5");
     EXPECT_EQ(bad.Result, Outcome::Invalid);
     EXPECT_EQ(bad.Message, "'12.5' is not a valid integer value");
     EXPECT_EQ(v.Width, 36);
@@ -170,11 +170,11 @@ TEST_F(InspectorTest, LengthsInTheDesignersUnit)
     EXPECT_FLOAT_EQ(v.FrameWidth, 2.5f);
 }
 
-TEST_F(InspectorTest, TextsThatAreNoValueOfTheRowAreRefused)
+TEST_F(PropertyRowsTest, TextsThatAreNoValueOfTheRowAreRefused)
 {
     TnqView& v = memo(10, 10, 50, 20);
     doc->Select(v);
-    InspectorRows rows(*doc);
+    PropertyRows rows(*doc);
     rows.Rebuild();
     const struct {
         const char* row;
@@ -188,7 +188,7 @@ TEST_F(InspectorTest, TextsThatAreNoValueOfTheRowAreRefused)
         {"GapX", "99999999999"},
     };
     for (const auto& c : cases) {
-        const InspectorApply r = rows.Apply(c.row, c.typed);
+        const PropertyEditResult r = rows.Apply(c.row, c.typed);
         EXPECT_EQ(r.Result, Outcome::Invalid) << c.row << " " << c.typed;
         EXPECT_FALSE(r.Message.empty());
     }
@@ -201,7 +201,7 @@ TEST_F(InspectorTest, TextsThatAreNoValueOfTheRowAreRefused)
     EXPECT_EQ(v.FrameStyle, psDouble);
 }
 
-TEST_F(InspectorTest, RestrictionsKeepObjectsFromTheEdit)
+TEST_F(PropertyRowsTest, RestrictionsKeepObjectsFromTheEdit)
 {
     TnqView& fixedPlace = memo(10, 10, 50, 20);
     fixedPlace.Restrictions = nqrfDontMove;
@@ -210,7 +210,7 @@ TEST_F(InspectorTest, RestrictionsKeepObjectsFromTheEdit)
     TnqView& locked = memo(30, 10, 50, 20);
     locked.Restrictions = nqrfDontModify;
     doc->SelectAll();
-    InspectorRows rows(*doc);
+    PropertyRows rows(*doc);
     rows.Rebuild();
 
     rows.Apply("Left", "100");
@@ -233,7 +233,7 @@ TEST_F(InspectorTest, RestrictionsKeepObjectsFromTheEdit)
     EXPECT_EQ(fixedPlace.Top, 10);
 }
 
-TEST_F(InspectorTest, RenamingKeepsNamesUniqueAndFollowsChildBands)
+TEST_F(PropertyRowsTest, RenamingKeepsNamesUniqueAndFollowsChildBands)
 {
     auto& master = static_cast<TnqBandView&>(band(0, 40));
     auto& child = static_cast<TnqBandView&>(band(50, 40, btChild));
@@ -241,7 +241,7 @@ TEST_F(InspectorTest, RenamingKeepsNamesUniqueAndFollowsChildBands)
     TnqView& text = memo(10, 100, 50, 20);
     report->Pages.Add();
     TnqView* elsewhere = report->CreateObject(report->Pages[1], otMemo);
-    InspectorRows rows(*doc);
+    PropertyRows rows(*doc);
 
     // The name of an object on another page, and an empty name, do nothing.
     doc->Select(text);
@@ -259,7 +259,7 @@ TEST_F(InspectorTest, RenamingKeepsNamesUniqueAndFollowsChildBands)
     EXPECT_EQ(rows.Apply("Name", "Totals").Result, Outcome::Applied);
     EXPECT_EQ(child.Name, "Totals");
     EXPECT_EQ(master.ChildBand, "Totals");
-    EXPECT_EQ(rows.InspectedName(), "Totals");
+    EXPECT_EQ(rows.ShownName(), "Totals");
     ASSERT_TRUE(doc->Undo());
     EXPECT_EQ(master.ChildBand, child.Name);
     EXPECT_NE(child.Name, "Totals");
@@ -272,16 +272,16 @@ TEST_F(InspectorTest, RenamingKeepsNamesUniqueAndFollowsChildBands)
     EXPECT_NE(child.Name, "Totals");
 }
 
-TEST_F(InspectorTest, EnumerationsOfBandNamesKeepTheName)
+TEST_F(PropertyRowsTest, EnumerationsOfBandNamesKeepTheName)
 {
     auto& master = static_cast<TnqBandView&>(band(0, 40));
     auto& child = static_cast<TnqBandView&>(band(50, 40, btChild));
     doc->Select(master);
-    InspectorRows rows(*doc);
+    PropertyRows rows(*doc);
     rows.Rebuild();
     const int row = rows.IndexOf("ChildBand");
     ASSERT_GE(row, 0);
-    EXPECT_EQ(InspectorRows::DropDownItems(rows.Rows()[row]), StringList{child.Name});
+    EXPECT_EQ(PropertyRows::DropDownItems(rows.Rows()[row]), StringList{child.Name});
     EXPECT_EQ(rows.Apply("ChildBand", child.Name).Result, Outcome::Applied);
     EXPECT_EQ(master.ChildBand, child.Name);
     EXPECT_EQ(value(rows, "ChildBand"), child.Name);
@@ -290,12 +290,12 @@ TEST_F(InspectorTest, EnumerationsOfBandNamesKeepTheName)
     EXPECT_EQ(master.ChildBand, "");
 }
 
-TEST_F(InspectorTest, PageRowsWhenNothingIsSelected)
+TEST_F(PropertyRowsTest, PageRowsWhenNothingIsSelected)
 {
     page().Margins.Left = 36;
-    InspectorRows rows(*doc);
+    PropertyRows rows(*doc);
     rows.Rebuild();
-    EXPECT_EQ(rows.InspectedName(), "Page1");
+    EXPECT_EQ(rows.ShownName(), "Page1");
     EXPECT_EQ(rows.ChooserCaption(), "Page1: TnqPage");
     for (const char* r : {"Type", "Size", "LeftMargin", "Orientation", "OnBeforePrint"})
         EXPECT_TRUE(hasRow(rows, r)) << r;
@@ -314,7 +314,7 @@ TEST_F(InspectorTest, PageRowsWhenNothingIsSelected)
     EXPECT_EQ(value(rows, "Width"), "296.94"); // 297 mm are 1069 whole pixels
 }
 
-TEST_F(InspectorTest, ChangingThePageTypeAsksBeforeItDeletesTheObjects)
+TEST_F(PropertyRowsTest, ChangingThePageTypeAsksBeforeItDeletesTheObjects)
 {
     platform::ScriptedUi ui;
     platform::UiScope scope(ui);
@@ -322,7 +322,7 @@ TEST_F(InspectorTest, ChangingThePageTypeAsksBeforeItDeletesTheObjects)
     band(40, 30);
     int pageChanges = 0;
     const int listener = doc->OnPageChanged.Connect([&] { ++pageChanges; });
-    InspectorRows rows(*doc);
+    PropertyRows rows(*doc);
     rows.Rebuild();
 
     ui.messageAnswers = {platform::MessageResult::No};
@@ -357,14 +357,14 @@ TEST_F(InspectorTest, ChangingThePageTypeAsksBeforeItDeletesTheObjects)
     doc->OnPageChanged.Disconnect(listener);
 }
 
-TEST_F(InspectorTest, CurrentRowStaysByNameAndChooserGoesByPosition)
+TEST_F(PropertyRowsTest, CurrentRowStaysByNameAndChooserGoesByPosition)
 {
     TnqView& text = memo(10, 10, 50, 20);
     TnqView& header = band(0, 40, btPageHeader);
     header.Name = "PageHeader1"; // named like a page entry
     TnqView& picture = add(otPicture, 100, 10, 40, 40);
     report->Pages.Add();
-    InspectorRows rows(*doc);
+    PropertyRows rows(*doc);
 
     doc->Select(text);
     rows.Rebuild();
@@ -392,7 +392,7 @@ TEST_F(InspectorTest, CurrentRowStaysByNameAndChooserGoesByPosition)
     EXPECT_EQ(doc->CurrentPageIndex(), 1);
 }
 
-TEST(InspectorColours, NamesAndNumbers)
+TEST(PropertyColours, NamesAndNumbers)
 {
     EXPECT_EQ(colourText(clBtnFace), "clBtnFace");
     EXPECT_EQ(colourText(clNone), "clTransparent");
@@ -401,11 +401,11 @@ TEST(InspectorColours, NamesAndNumbers)
     EXPECT_EQ(colourFromText(" $00808081 "), 0x808081);
     EXPECT_EQ(colourFromText("-2147483633"), clBtnFace);
     EXPECT_FALSE(colourFromText("red"));
-    InspectorRow colour{"FillColor", {}, pkColor};
-    const StringList items = InspectorRows::DropDownItems(colour);
+    PropertyRow colour{"FillColor", {}, pkColor};
+    const StringList items = PropertyRows::DropDownItems(colour);
     ASSERT_EQ(items.size(), 42u);
     EXPECT_EQ(items.front(), "clWhite");
     EXPECT_EQ(items.back(), "clInfoBk");
-    EXPECT_EQ(InspectorRows::DropDownItems(InspectorRow{"Visible", {}, pkBoolean}),
+    EXPECT_EQ(PropertyRows::DropDownItems(PropertyRow{"Visible", {}, pkBoolean}),
               (StringList{"False", "True"}));
 }

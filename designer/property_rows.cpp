@@ -1,4 +1,4 @@
-#include "designer/inspector_rows.h"
+#include "designer/property_rows.h"
 
 #include "designer/designer_document.h"
 #include "designer/designer_options.h"
@@ -122,14 +122,14 @@ std::optional<int32_t> colourFromText(std::string_view text)
     return parseInteger(t);
 }
 
-InspectorRows::InspectorRows(DesignerDocument& document) : doc_(document) {}
+PropertyRows::PropertyRows(DesignerDocument& document) : doc_(document) {}
 
-const InspectorRow* InspectorRows::CurrentRow() const
+const PropertyRow* PropertyRows::CurrentRow() const
 {
     return current_ >= 0 && current_ < int(rows_.size()) ? &rows_[current_] : nullptr;
 }
 
-void InspectorRows::SetCurrent(int index)
+void PropertyRows::SetCurrent(int index)
 {
     if (index < 0 || index >= int(rows_.size()))
         return;
@@ -137,7 +137,7 @@ void InspectorRows::SetCurrent(int index)
     currentName_ = rows_[index].Name;
 }
 
-int InspectorRows::IndexOf(std::string_view name) const
+int PropertyRows::IndexOf(std::string_view name) const
 {
     for (size_t i = 0; i < rows_.size(); ++i) {
         if (sameText(rows_[i].Name, name))
@@ -146,39 +146,39 @@ int InspectorRows::IndexOf(std::string_view name) const
     return -1;
 }
 
-TnqView* InspectorRows::InspectedObject() const
+TnqView* PropertyRows::ShownObject() const
 {
     return doc_.CurrentObject();
 }
 
-bool InspectorRows::lengthsInUnits() const
+bool PropertyRows::lengthsInUnits() const
 {
     return doc_.Options.Units != DesignUnits::Pixels && !doc_.CurrentPage().isDialog();
 }
 
-void InspectorRows::Rebuild()
+void PropertyRows::Rebuild()
 {
     // Property lists depend on the page the objects stand on (a band's child bands).
     engineState().ActivePage = &doc_.CurrentPage();
     rows_.clear();
     const std::vector<TnqView*> objects = doc_.SelectedInListOrder();
-    std::vector<TnqObject*> inspected;
+    std::vector<TnqObject*> shown;
     if (objects.empty()) {
-        inspected.push_back(&doc_.CurrentPage());
-        inspectedName_ = "Page" + std::to_string(doc_.CurrentPageIndex() + 1);
+        shown.push_back(&doc_.CurrentPage());
+        shownName_ = "Page" + std::to_string(doc_.CurrentPageIndex() + 1);
     } else {
-        inspected.assign(objects.begin(), objects.end());
-        inspectedName_ = objects.size() == 1 ? objects.front()->Name : std::string();
+        shown.assign(objects.begin(), objects.end());
+        shownName_ = objects.size() == 1 ? objects.front()->Name : std::string();
     }
-    for (TnqObject* o : inspected)
+    for (TnqObject* o : shown)
         o->RegisterProperties();
 
-    for (const TnqPropertyDescriptor& d : inspected.front()->PropertyList) {
+    for (const TnqPropertyDescriptor& d : shown.front()->PropertyList) {
         if (d.Kind == 0 || IndexOf(d.Name) >= 0)
             continue;
-        if (inspected.size() > 1 && (d.Kind & pkNameMemoTag))
+        if (shown.size() > 1 && (d.Kind & pkNameMemoTag))
             continue;
-        const bool shared = std::all_of(inspected.begin() + 1, inspected.end(), [&](TnqObject* o) {
+        const bool shared = std::all_of(shown.begin() + 1, shown.end(), [&](TnqObject* o) {
             const TnqPropertyDescriptor* other = o->PropertyList.Find(d.Name);
             return other && other->Kind != 0;
         });
@@ -186,17 +186,17 @@ void InspectorRows::Rebuild()
             continue;
         rows_.push_back({d.Name, {}, d.Kind, d.Editor, d.EnumNames, d.EnumValues});
     }
-    std::stable_sort(rows_.begin(), rows_.end(), [](const InspectorRow& a, const InspectorRow& b) {
+    std::stable_sort(rows_.begin(), rows_.end(), [](const PropertyRow& a, const PropertyRow& b) {
         return compareText(a.Name, b.Name) < 0;
     });
 
-    for (InspectorRow& row : rows_) {
+    for (PropertyRow& row : rows_) {
         if (row.readOnly()) {
             row.Value = "(" + row.Name + ")";
             continue;
         }
         std::optional<std::string> common;
-        for (TnqObject* o : inspected) {
+        for (TnqObject* o : shown) {
             std::string shown = showValue(row, *o);
             if (!common) {
                 common = std::move(shown);
@@ -214,7 +214,7 @@ void InspectorRows::Rebuild()
     current_ = kept >= 0 ? kept : (rows_.empty() ? -1 : 0);
 }
 
-std::string InspectorRows::showValue(const InspectorRow& row, TnqObject& object) const
+std::string PropertyRows::showValue(const PropertyRow& row, TnqObject& object) const
 {
     try {
         const Variant v = object.GetProperty(row.Name);
@@ -242,8 +242,8 @@ std::string InspectorRows::showValue(const InspectorRow& row, TnqObject& object)
     }
 }
 
-std::optional<Variant> InspectorRows::parse(const InspectorRow& row, const std::string& typed,
-                                            const Variant& current, std::string& error) const
+std::optional<Variant> PropertyRows::parse(const PropertyRow& row, const std::string& typed,
+                                           const Variant& current, std::string& error) const
 {
     const std::string t(trimmed(typed));
     if (row.Kind & pkLength) {
@@ -311,12 +311,12 @@ std::optional<Variant> InspectorRows::parse(const InspectorRow& row, const std::
     return Variant(typed);
 }
 
-InspectorApply InspectorRows::Apply(std::string_view name, const std::string& typed)
+PropertyEditResult PropertyRows::Apply(std::string_view name, const std::string& typed)
 {
     const int index = IndexOf(name);
     if (index < 0)
         return {};
-    const InspectorRow row = rows_[index];
+    const PropertyRow row = rows_[index];
     if (row.readOnly())
         return {};
     const std::vector<TnqView*> objects = doc_.SelectedInListOrder();
@@ -330,18 +330,18 @@ InspectorApply InspectorRows::Apply(std::string_view name, const std::string& ty
     std::string error;
     const std::optional<Variant> value = parse(row, typed, current, error);
     if (!value)
-        return {InspectorApply::Outcome::Invalid, error};
-    InspectorApply result;
+        return {PropertyEditResult::Outcome::Invalid, error};
+    PropertyEditResult result;
     try {
         result = objects.empty() ? applyToPage(row, *value) : applyToObjects(row, *value);
     } catch (const std::exception& e) {
-        result = {InspectorApply::Outcome::Invalid, e.what()};
+        result = {PropertyEditResult::Outcome::Invalid, e.what()};
     }
     Rebuild();
     return result;
 }
 
-InspectorApply InspectorRows::applyToPage(const InspectorRow& row, const Variant& value)
+PropertyEditResult PropertyRows::applyToPage(const PropertyRow& row, const Variant& value)
 {
     TnqPage& page = doc_.CurrentPage();
     const bool typeChange = sameText(row.Name, "Type") && value.toInteger() != page.PageKind;
@@ -350,7 +350,7 @@ InspectorApply InspectorRows::applyToPage(const InspectorRow& row, const Variant
             platform::utf8ToGbk("这将删除该页所有对象."), text(TextId::WarningCaption),
             platform::MessageIcon::Warning, platform::MessageButtons::YesNo);
         if (answer != platform::MessageResult::Yes)
-            return {InspectorApply::Outcome::Cancelled, {}};
+            return {PropertyEditResult::Outcome::Cancelled, {}};
         // Kept for undo, as a deletion from the surface would be.
         std::vector<TnqView*> all;
         for (const auto& o : page.Objects)
@@ -365,10 +365,10 @@ InspectorApply InspectorRows::applyToPage(const InspectorRow& row, const Variant
     doc_.SetModified(true);
     // The surface is built again for the page (a report or a dialog page).
     doc_.OnPageChanged();
-    return {InspectorApply::Outcome::Applied, {}};
+    return {PropertyEditResult::Outcome::Applied, {}};
 }
 
-InspectorApply InspectorRows::applyToObjects(const InspectorRow& row, const Variant& value)
+PropertyEditResult PropertyRows::applyToObjects(const PropertyRow& row, const Variant& value)
 {
     const std::vector<TnqView*> objects = doc_.SelectedInListOrder();
     if (sameText(row.Name, "Name")) {
@@ -407,20 +407,20 @@ InspectorApply InspectorRows::applyToObjects(const InspectorRow& row, const Vari
     }
     doc_.SetModified(true);
     doc_.NotifyObjectsChanged();
-    return {InspectorApply::Outcome::Applied, {}};
+    return {PropertyEditResult::Outcome::Applied, {}};
 }
 
-std::string InspectorRows::ChooserCaption() const
+std::string PropertyRows::ChooserCaption() const
 {
     const std::vector<TnqView*> objects = doc_.SelectedInListOrder();
     if (objects.empty())
-        return inspectedName_ + ": TnqPage";
+        return shownName_ + ": TnqPage";
     if (objects.size() > 1)
         return {};
-    return inspectedName_ + ": " + objectKind(*objects.front());
+    return shownName_ + ": " + objectKind(*objects.front());
 }
 
-StringList InspectorRows::ChooserEntries() const
+StringList PropertyRows::ChooserEntries() const
 {
     StringList entries;
     for (const auto& o : doc_.CurrentPage().Objects)
@@ -430,7 +430,7 @@ StringList InspectorRows::ChooserEntries() const
     return entries;
 }
 
-void InspectorRows::Choose(int entry)
+void PropertyRows::Choose(int entry)
 {
     // By position, not by text: an object may be called "PageHeader1".
     TnqPage& page = doc_.CurrentPage();
@@ -450,7 +450,7 @@ void InspectorRows::Choose(int entry)
         doc_.SetCurrentPage(pageIndex);
 }
 
-StringList InspectorRows::DropDownItems(const InspectorRow& row)
+StringList PropertyRows::DropDownItems(const PropertyRow& row)
 {
     if (row.Kind & pkBoolean)
         return {"False", "True"};

@@ -1,10 +1,10 @@
-// The object inspector's window offscreen beside a designer: editing a property of three
+// The object viewer's window offscreen beside a designer: editing a property of three
 // selected objects in the edit box and undoing it, the drop-down and "..." buttons, the
 // keys of the edit box, the object chooser, F11 and what the settings keep.
 
 #include "designer/designer_form.h"
 #include "designer/designer_windows.h"
-#include "designer/inspector_window.h"
+#include "designer/property_window.h"
 #include "designer_window_fixture.h"
 #include "engine/core/engine_state.h"
 #include "engine/model/addin_registry.h"
@@ -31,13 +31,13 @@ using namespace nq;
 
 namespace {
 
-class InspectorWindowTest : public DesignerWindowTest {
+class PropertyWindowTest : public DesignerWindowTest {
 protected:
     void SetUp() override
     {
         DesignerWindowTest::SetUp();
         designerWindows().Clear();
-        registerInspector();
+        registerPropertyWindow();
         report = std::make_unique<TnqReport>();
         report->Pages.Add();
         for (int i = 0; i < 3; ++i) {
@@ -56,7 +56,7 @@ protected:
         DesignerWindowTest::TearDown();
     }
 
-    // The form with the inspector shown, as F11 shows it.
+    // The form with the viewer shown, as F11 shows it.
     TnqInspForm& open(TnqDesignerForm& form)
     {
         form.show();
@@ -85,13 +85,13 @@ protected:
 
 } // namespace
 
-TEST_F(InspectorWindowTest, EditingASharedPropertyChangesAllThreeAndUndoBringsThemBack)
+TEST_F(PropertyWindowTest, EditingASharedPropertyChangesAllThreeAndUndoBringsThemBack)
 {
     TnqDesignerForm form(*report);
     TnqInspForm& window = open(form);
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("对象查看器"));
     selectAll(form);
-    ASSERT_EQ(window.Rows().InspectedName(), "");
+    ASSERT_EQ(window.Rows().ShownName(), "");
     ASSERT_EQ(window.Rows().IndexOf("Name"), -1);
 
     typeInto(window, "Top", "200");
@@ -107,7 +107,7 @@ TEST_F(InspectorWindowTest, EditingASharedPropertyChangesAllThreeAndUndoBringsTh
     EXPECT_EQ(objects[0]->Top, 10);
     EXPECT_EQ(objects[1]->Top, 40);
     EXPECT_EQ(objects[2]->Top, 70);
-    // The inspector followed the undo, which leaves nothing selected: the page's rows.
+    // The viewer followed the undo, which leaves nothing selected: the page's rows.
     EXPECT_EQ(window.Chooser()->currentText(), "Page1: TnqPage");
     EXPECT_EQ(window.Rows().IndexOf("Top"), -1);
     // Selected again, the three disagree, and the row chosen before is current again.
@@ -116,7 +116,7 @@ TEST_F(InspectorWindowTest, EditingASharedPropertyChangesAllThreeAndUndoBringsTh
     EXPECT_EQ(window.Editor()->text(), "");
 }
 
-TEST_F(InspectorWindowTest, KeysOfTheEditBox)
+TEST_F(PropertyWindowTest, KeysOfTheEditBox)
 {
     TnqDesignerForm form(*report);
     TnqInspForm& window = open(form);
@@ -167,7 +167,7 @@ TEST_F(InspectorWindowTest, KeysOfTheEditBox)
     EXPECT_TRUE(window.Button()->isHidden());
 }
 
-TEST_F(InspectorWindowTest, DropDownOffersColoursAndTakesTheClickedOne)
+TEST_F(PropertyWindowTest, DropDownOffersColoursAndTakesTheClickedOne)
 {
     objects[0]->FillColor = 255;
     objects[1]->FillColor = 255;
@@ -206,7 +206,7 @@ TEST_F(InspectorWindowTest, DropDownOffersColoursAndTakesTheClickedOne)
     list->hide();
 }
 
-TEST_F(InspectorWindowTest, EditorButtonRunsTheRowsEditorWithTheInspectedObject)
+TEST_F(PropertyWindowTest, EditorButtonRunsTheRowsEditorWithTheShownObject)
 {
     TnqView* seen = nullptr;
     designerWindows().RegisterPropertyEditor(PropertyEditor::Tag, [&](DesignerContext& c) {
@@ -230,7 +230,7 @@ TEST_F(InspectorWindowTest, EditorButtonRunsTheRowsEditorWithTheInspectedObject)
     EXPECT_FALSE(window.Button()->isEnabled());
 }
 
-TEST_F(InspectorWindowTest, RichTextLinesOpenTheObjectsOwnEditor)
+TEST_F(PropertyWindowTest, RichTextLinesOpenTheObjectsOwnEditor)
 {
     registerRichObject();
     int opened = 0;
@@ -254,7 +254,7 @@ TEST_F(InspectorWindowTest, RichTextLinesOpenTheObjectsOwnEditor)
     addInRegistry().clear();
 }
 
-TEST_F(InspectorWindowTest, ChooserFollowsSelectionAndPicksObjectsAndPages)
+TEST_F(PropertyWindowTest, ChooserFollowsSelectionAndPicksObjectsAndPages)
 {
     report->Pages.Add();
     TnqDesignerForm form(*report);
@@ -281,7 +281,7 @@ TEST_F(InspectorWindowTest, ChooserFollowsSelectionAndPicksObjectsAndPages)
     EXPECT_EQ(chooser->currentText(), "Page2: TnqPage");
 }
 
-TEST_F(InspectorWindowTest, F11TogglesItAndTheSettingsKeepVisibilityAndSplit)
+TEST_F(PropertyWindowTest, F11TogglesItAndTheSettingsKeepVisibilityAndSplit)
 {
     {
         TnqDesignerForm form(*report);
@@ -294,11 +294,11 @@ TEST_F(InspectorWindowTest, F11TogglesItAndTheSettingsKeepVisibilityAndSplit)
 
         form.HandleKey(Qt::Key_F11, {});
         EXPECT_FALSE(window->isVisible());
-        EXPECT_FALSE(settings.readBool(kInspectorSection, "isVisible", true));
-        EXPECT_FALSE(form.Action(DesignerAction::Inspector)->isChecked());
+        EXPECT_FALSE(settings.readBool(kPropertyWindowSection, "isVisible", true));
+        EXPECT_FALSE(form.Action(DesignerAction::ObjectViewer)->isChecked());
         form.HandleKey(Qt::Key_F11, {});
         EXPECT_TRUE(window->isVisible());
-        EXPECT_TRUE(form.Action(DesignerAction::Inspector)->isChecked());
+        EXPECT_TRUE(form.Action(DesignerAction::ObjectViewer)->isChecked());
 
         // The split moves with the mouse and is kept.
         QWidget* grid = window->Grid();
@@ -306,17 +306,17 @@ TEST_F(InspectorWindowTest, F11TogglesItAndTheSettingsKeepVisibilityAndSplit)
         QTest::mouseMove(grid, QPoint(110, 5));
         QTest::mouseRelease(grid, Qt::LeftButton, {}, QPoint(110, 5));
         EXPECT_EQ(window->SplitPos(), 110);
-        EXPECT_EQ(settings.readInt(kInspectorSection, "SplitPos", 0), 110);
+        EXPECT_EQ(settings.readInt(kPropertyWindowSection, "SplitPos", 0), 110);
         EXPECT_EQ(window->Editor()->x(), 111);
 
         // The designer closing hides it without changing what is kept.
         form.close();
         EXPECT_FALSE(window->isVisible());
-        EXPECT_TRUE(settings.readBool(kInspectorSection, "isVisible", false));
+        EXPECT_TRUE(settings.readBool(kPropertyWindowSection, "isVisible", false));
         form.show();
-        form.Action(DesignerAction::Inspector)->trigger(); // the menu
+        form.Action(DesignerAction::ObjectViewer)->trigger(); // the menu
         EXPECT_TRUE(window->isVisible());
-        form.Action(DesignerAction::Inspector)->trigger();
+        form.Action(DesignerAction::ObjectViewer)->trigger();
         EXPECT_FALSE(window->isVisible());
     }
     // Closed by the user: the next designer opens without it, with the split kept.
@@ -325,5 +325,5 @@ TEST_F(InspectorWindowTest, F11TogglesItAndTheSettingsKeepVisibilityAndSplit)
     EXPECT_EQ(TnqInspForm::Of(form), nullptr);
     TnqInspForm& window = open(form);
     EXPECT_EQ(window.SplitPos(), 110);
-    EXPECT_TRUE(settings.readBool(kInspectorSection, "isVisible", false));
+    EXPECT_TRUE(settings.readBool(kPropertyWindowSection, "isVisible", false));
 }

@@ -1,13 +1,13 @@
 #pragma once
-// The object inspector ("对象查看器", TnqInspForm): a floating window beside the designer
+// The object viewer ("对象查看器", TnqInspForm): a floating window beside the designer
 // with the object chooser on top and the rows of the selection's (or the page's) shared
 // properties below, names left of a movable split and values right of it. The current
 // row's value is an edit box, with "..." for a row that has an editor or a drop-down
 // button for boolean, colour and enumeration rows. It follows the document's selection,
-// page and object changes; its decisions are InspectorRows'. It keeps "SplitPos",
+// page and object changes; its decisions are PropertyRows'. It keeps "SplitPos",
 // "isVisible" and its place in the settings section "Form\TnqInspForm".
 
-#include "designer/inspector_rows.h"
+#include "designer/property_rows.h"
 
 #include <QWidget>
 
@@ -22,19 +22,19 @@ namespace nq {
 class DesignerDocument;
 class TnqDesignerForm;
 
-inline constexpr const char* kInspectorSection = "Form\\TnqInspForm";
+inline constexpr const char* kPropertyWindowSection = "Form\\TnqInspForm";
 
 class TnqInspForm : public QWidget {
 public:
     explicit TnqInspForm(TnqDesignerForm& form);
     ~TnqInspForm() override;
 
-    // The inspector of that designer, or nullptr before it was first opened.
+    // The viewer of that designer, or nullptr before it was first opened.
     static TnqInspForm* Of(TnqDesignerForm& form);
     // Shows or hides it as the user asks, kept as "isVisible".
     void SetShown(bool shown);
 
-    InspectorRows& Rows() { return rows_; }
+    PropertyRows& Rows() { return rows_; }
     QComboBox* Chooser() const { return chooser_; }
     QLineEdit* Editor() const { return edit_; }
     // "..." on editor rows, an arrow on rows with a list, hidden otherwise.
@@ -61,7 +61,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    friend class InspectorGrid;
+    friend class PropertyGrid;
     void changed(); // the document told of a change
     void refresh(); // rows shown again from rows_
     void placeEditor();
@@ -72,7 +72,7 @@ private:
 
     TnqDesignerForm& form_;
     DesignerDocument& doc_;
-    InspectorRows rows_;
+    PropertyRows rows_;
     QComboBox* chooser_ = nullptr;
     QWidget* grid_ = nullptr;
     QScrollBar* scroll_ = nullptr;
@@ -90,8 +90,8 @@ private:
     QMetaObject::Connection focusWatch_;
 };
 
-// Registers the inspector as the designer's DesignerWindow::Inspector (F11 and the menu
+// Registers the viewer as the designer's DesignerWindow::ObjectViewer (F11 and the menu
 // toggle it) and brings it back when a designer opens, unless the user had closed it.
-void registerInspector();
+void registerPropertyWindow();
 
 } // namespace nq

@@ -1,4 +1,4 @@
-#include "designer/inspector_window.h"
+#include "designer/property_window.h"
 
 #include "designer/designer_document.h"
 #include "designer/designer_form.h"
@@ -31,9 +31,9 @@ namespace nq {
 
 // The rows, painted: names left of the split, values right of it; the edit box and its
 // button are children placed over the current row's value.
-class InspectorGrid : public QWidget {
+class PropertyGrid : public QWidget {
 public:
-    explicit InspectorGrid(TnqInspForm& owner) : QWidget(&owner), owner_(owner)
+    explicit PropertyGrid(TnqInspForm& owner) : QWidget(&owner), owner_(owner)
     {
         setMouseTracking(true);
         setFocusPolicy(Qt::ClickFocus);
@@ -111,7 +111,7 @@ protected:
         if (!dragging_)
             return;
         dragging_ = false;
-        platform::settings().writeInt(kInspectorSection, "SplitPos", owner_.split_);
+        platform::settings().writeInt(kPropertyWindowSection, "SplitPos", owner_.split_);
     }
 
     void wheelEvent(QWheelEvent* e) override
@@ -134,7 +134,7 @@ QString u(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-// The chooser shows the inspected name and class while closed and the page's objects and
+// The chooser shows the shown name and class while closed and the page's objects and
 // the report's pages while open.
 class ChooserBox : public QComboBox {
 public:
@@ -166,7 +166,7 @@ TnqInspForm::TnqInspForm(TnqDesignerForm& form)
     setObjectName("TnqInspForm");
     setWindowTitle(u("对象查看器"));
     const platform::Settings& settings = platform::settings();
-    split_ = std::max(20, settings.readInt(kInspectorSection, "SplitPos", 75));
+    split_ = std::max(20, settings.readInt(kPropertyWindowSection, "SplitPos", 75));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -179,7 +179,7 @@ TnqInspForm::TnqInspForm(TnqDesignerForm& form)
     layout->addWidget(chooser_);
     auto* body = new QHBoxLayout;
     body->setSpacing(0);
-    grid_ = new InspectorGrid(*this);
+    grid_ = new PropertyGrid(*this);
     scroll_ = new QScrollBar(Qt::Vertical, this);
     scroll_->setSingleStep(1);
     body->addWidget(grid_, 1);
@@ -197,7 +197,7 @@ TnqInspForm::TnqInspForm(TnqDesignerForm& form)
 
     connect(edit_, &QLineEdit::textEdited, this, [this] { textChanged_ = true; });
     connect(button_, &QToolButton::clicked, this, [this] {
-        const InspectorRow* row = rows_.CurrentRow();
+        const PropertyRow* row = rows_.CurrentRow();
         if (row && row->hasEditor())
             OpenEditor();
         else if (row && row->hasDropDown())
@@ -220,7 +220,7 @@ TnqInspForm::TnqInspForm(TnqDesignerForm& form)
     focusWatch_ =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
             if (old == edit_ && now != dropDown_ && !dropDown_->isVisible() && !applying_) {
-                const InspectorRow* row = rows_.CurrentRow();
+                const PropertyRow* row = rows_.CurrentRow();
                 if (row && !row->hasEditor())
                     ApplyText();
             }
@@ -244,10 +244,10 @@ TnqInspForm::~TnqInspForm()
     doc_.OnPageChanged.Disconnect(listeners_[2]);
     if (placed_) {
         platform::Settings& settings = platform::settings();
-        settings.writeInt(kInspectorSection, "XPosition", x());
-        settings.writeInt(kInspectorSection, "YPosition", y());
-        settings.writeInt(kInspectorSection, "Width", width());
-        settings.writeInt(kInspectorSection, "Height", height());
+        settings.writeInt(kPropertyWindowSection, "XPosition", x());
+        settings.writeInt(kPropertyWindowSection, "YPosition", y());
+        settings.writeInt(kPropertyWindowSection, "Width", width());
+        settings.writeInt(kPropertyWindowSection, "Height", height());
     }
 }
 
@@ -266,8 +266,8 @@ void TnqInspForm::SetShown(bool shown)
         ApplyText();
         hide();
     }
-    platform::settings().writeBool(kInspectorSection, "isVisible", shown);
-    if (QAction* action = form_.Action(DesignerAction::Inspector)) {
+    platform::settings().writeBool(kPropertyWindowSection, "isVisible", shown);
+    if (QAction* action = form_.Action(DesignerAction::ObjectViewer)) {
         action->setCheckable(true);
         action->setChecked(shown);
     }
@@ -300,8 +300,7 @@ void TnqInspForm::fillChooser(bool open)
         const StringList entries = rows_.ChooserEntries();
         for (size_t i = 0; i < entries.size(); ++i) {
             chooser_->addItem(platform::toQString(entries[i]));
-            if (current < 0 && !rows_.InspectedName().empty() &&
-                entries[i] == rows_.InspectedName())
+            if (current < 0 && !rows_.ShownName().empty() && entries[i] == rows_.ShownName())
                 current = int(i);
         }
         chooser_->setCurrentIndex(std::max(current, 0));
@@ -325,7 +324,7 @@ void TnqInspForm::refresh()
     scroll_->blockSignals(false);
     ensureVisible();
 
-    const InspectorRow* row = rows_.CurrentRow();
+    const PropertyRow* row = rows_.CurrentRow();
     edit_->setText(row ? platform::toQString(row->Value) : QString());
     edit_->setReadOnly(!row || row->readOnly());
     textChanged_ = false;
@@ -359,7 +358,7 @@ void TnqInspForm::ensureVisible()
 
 void TnqInspForm::placeEditor()
 {
-    const InspectorRow* row = rows_.CurrentRow();
+    const PropertyRow* row = rows_.CurrentRow();
     const int current = rows_.Current();
     const int rh = RowHeight();
     if (!row || current < top_ || current >= top_ + visibleRows() + 1) {
@@ -394,30 +393,30 @@ void TnqInspForm::SelectRow(int index)
 
 void TnqInspForm::ApplyText()
 {
-    const InspectorRow* row = rows_.CurrentRow();
+    const PropertyRow* row = rows_.CurrentRow();
     if (!textChanged_ || !row || applying_)
         return;
     textChanged_ = false;
     const std::string name = row->Name;
     applying_ = true;
-    const InspectorApply result = rows_.Apply(name, platform::fromQString(edit_->text()));
+    const PropertyEditResult result = rows_.Apply(name, platform::fromQString(edit_->text()));
     applying_ = false;
     // The designer repaints through the document; the rows are rebuilt already.
     refresh();
-    if (result.Result == InspectorApply::Outcome::Invalid)
+    if (result.Result == PropertyEditResult::Outcome::Invalid)
         platform::ui().messageBox(result.Message, text(TextId::ErrorCaption),
                                   platform::MessageIcon::Error, platform::MessageButtons::Ok);
 }
 
 void TnqInspForm::OpenEditor()
 {
-    const InspectorRow* row = rows_.CurrentRow();
+    const PropertyRow* row = rows_.CurrentRow();
     if (!row || !row->hasEditor())
         return;
     const DesignerWindowHook* hook = designerWindows().PropertyEditorHook(row->Editor);
     if (!hook)
         return;
-    DesignerContext context{form_, doc_, rows_.InspectedObject()};
+    DesignerContext context{form_, doc_, rows_.ShownObject()};
     if ((*hook)(context)) {
         doc_.SetModified(true);
         doc_.NotifyObjectsChanged();
@@ -427,11 +426,11 @@ void TnqInspForm::OpenEditor()
 
 void TnqInspForm::ShowDropDown()
 {
-    const InspectorRow* row = rows_.CurrentRow();
+    const PropertyRow* row = rows_.CurrentRow();
     if (!row || !row->hasDropDown())
         return;
     dropDown_->clear();
-    const StringList items = InspectorRows::DropDownItems(*row);
+    const StringList items = PropertyRows::DropDownItems(*row);
     int widest = 0;
     const QFontMetrics metrics(dropDown_->font());
     for (const std::string& item : items) {
@@ -470,7 +469,7 @@ void TnqInspForm::takeDropDownItem(int index)
 
 bool TnqInspForm::eventFilter(QObject* watched, QEvent* event)
 {
-    // The designer closing takes its inspector with it; "isVisible" stays as the user set
+    // The designer closing takes its viewer with it; "isVisible" stays as the user set
     // it.
     if (watched == &form_ && event->type() == QEvent::Hide && !event->spontaneous()) {
         ApplyText();
@@ -479,7 +478,7 @@ bool TnqInspForm::eventFilter(QObject* watched, QEvent* event)
     if (watched != edit_ || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
-    const InspectorRow* row = rows_.CurrentRow();
+    const PropertyRow* row = rows_.CurrentRow();
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -544,11 +543,11 @@ void TnqInspForm::showEvent(QShowEvent* event)
         // At first beside the page, near the designer's right edge.
         QRect wanted(form_.geometry().right() - width() - 8, form_.geometry().top() + 120, width(),
                      height());
-        if (settings.read(kInspectorSection, "Width"))
-            wanted = QRect(settings.readInt(kInspectorSection, "XPosition", wanted.x()),
-                           settings.readInt(kInspectorSection, "YPosition", wanted.y()),
-                           settings.readInt(kInspectorSection, "Width", wanted.width()),
-                           settings.readInt(kInspectorSection, "Height", wanted.height()));
+        if (settings.read(kPropertyWindowSection, "Width"))
+            wanted = QRect(settings.readInt(kPropertyWindowSection, "XPosition", wanted.x()),
+                           settings.readInt(kPropertyWindowSection, "YPosition", wanted.y()),
+                           settings.readInt(kPropertyWindowSection, "Width", wanted.width()),
+                           settings.readInt(kPropertyWindowSection, "Height", wanted.height()));
         if (const QScreen* s = form_.screen()) {
             const QRect area = s->availableGeometry();
             const platform::Rect fitted =
@@ -562,9 +561,9 @@ void TnqInspForm::showEvent(QShowEvent* event)
     changed();
 }
 
-void registerInspector()
+void registerPropertyWindow()
 {
-    designerWindows().RegisterWindow(DesignerWindow::Inspector, [](DesignerContext& context) {
+    designerWindows().RegisterWindow(DesignerWindow::ObjectViewer, [](DesignerContext& context) {
         TnqInspForm* window = TnqInspForm::Of(context.Form);
         if (!window)
             window = new TnqInspForm(context.Form);
@@ -581,14 +580,14 @@ void registerInspector()
                 context.Form.OpenObjectEditor(*context.Object, false);
                 return true;
             });
-    designerWindows().RegisterRestore(DesignerWindow::Inspector, [](DesignerContext& context) {
-        if (!platform::settings().readBool(kInspectorSection, "isVisible", true))
+    designerWindows().RegisterRestore(DesignerWindow::ObjectViewer, [](DesignerContext& context) {
+        if (!platform::settings().readBool(kPropertyWindowSection, "isVisible", true))
             return false;
         TnqInspForm* window = TnqInspForm::Of(context.Form);
         if (!window)
             window = new TnqInspForm(context.Form);
         window->show();
-        if (QAction* action = context.Form.Action(DesignerAction::Inspector)) {
+        if (QAction* action = context.Form.Action(DesignerAction::ObjectViewer)) {
             action->setCheckable(true);
             action->setChecked(true);
         }
