@@ -11,22 +11,12 @@
 #include "platform/scripted_ui.h"
 #include "platform/services.h"
 #include "platform/settings.h"
+#include "tests/platform/widget_application.h"
 
 #include <QApplication>
 #include <QString>
 #include <gtest/gtest.h>
 #include <memory>
-
-inline void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    platform::installFontConfiguration();
-    static int argc = 1;
-    static char name[] = "test_designer_qt";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // shared by every test, until the process ends
-}
 
 inline QString u(const char* utf8)
 {
@@ -37,7 +27,7 @@ class DesignerWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ensureApplication();
+        ensureWidgetApplication();
         nq::resetEngineState();
         previous = platform::installServices({&ui, &settings, nullptr});
         measuring = platform::QtCanvas::createMeasuring();

@@ -59,7 +59,7 @@ class ExpressionBuilderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ensureApplication();
+        ensureWidgetApplication();
         resetEngineState();
         chooserMemory() = {};
         auto* goods = new platform::ClientDataSet(&form, "cds_Goods");

@@ -5,6 +5,7 @@
 #include "entry/print_form_window.h"
 #include "platform/client_dataset.h"
 #include "platform/qt/qt_fonts.h"
+#include "tests/platform/widget_application.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -19,17 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    platform::installFontConfiguration();
-    static int argc = 1;
-    static char name[] = "test_entry_qt";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // shared by every test, until the process ends
-}
 
 // Rows held by the table itself, as if fetched: one per document number.
 void holdRows(platform::ClientDataSet& table, const std::vector<double>& documents)
@@ -60,7 +50,7 @@ QStringList texts(const QList<QAction*>& actions)
 
 TEST(PrintFormWindow, ShowsItsPartsAndOnlyItsHandledItemsAct)
 {
-    ensureApplication();
+    ensureWidgetApplication();
     auto form = std::make_unique<entry::Tfm_VelmoMvPrint>();
     holdRows(*form->cds_ChgBody_x, {20240001, 20240001, 20240002});
     int printCalls = 0;

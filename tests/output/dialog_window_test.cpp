@@ -19,6 +19,7 @@
 #include "platform/data_source_loader.h"
 #include "platform/gbk_codec.h"
 #include "platform/qt/qt_fonts.h"
+#include "tests/platform/widget_application.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,23 +38,12 @@ using namespace outputtest;
 
 namespace {
 
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    platform::installFontConfiguration();
-    static int argc = 1;
-    static char name[] = "test_output_qt";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // shared by every test, until the process ends
-}
-
 class DialogWindow : public OutputTest {
 protected:
     void SetUp() override
     {
         OutputTest::SetUp();
-        ensureApplication();
+        ensureWidgetApplication();
         addInRegistry().clear();
         registerDialogControls();
         page.PageKind = ptDialog;

@@ -22,6 +22,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/server_wait.h"
+#include "tests/platform/widget_application.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,17 +51,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    platform::installFontConfiguration();
-    static int argc = 1;
-    static char name[] = "test_output_qt";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // shared by every test, until the process ends
-}
-
 std::string labelOf(const TnqPreviewForm& form)
 {
     return form.PageLabel()->text().toStdString();
@@ -70,7 +60,7 @@ class PreviewWindow : public OutputTest {
 protected:
     void SetUp() override
     {
-        ensureApplication();
+        ensureWidgetApplication();
         OutputTest::SetUp();
         system.add("Office").paperList = {{9, "A4"}};
         system.currentPrinter = 0;

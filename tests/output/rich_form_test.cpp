@@ -11,6 +11,7 @@
 #include "platform/rich_text_rtf.h"
 #include "platform/scripted_ui.h"
 #include "platform/services.h"
+#include "tests/platform/widget_application.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,22 +27,11 @@ using namespace nq;
 
 namespace {
 
-void ensureWidgets()
-{
-    if (QApplication::instance())
-        return;
-    platform::installFontConfiguration();
-    static int argc = 1;
-    static char name[] = "test_output_qt";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
-
 class RichForm : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ensureWidgets();
+        ensureWidgetApplication();
         previousEngine_ = platform::installRichTextEngine(&engine_);
         previousServices_ = platform::installServices({&ui, nullptr, nullptr});
         form = std::make_unique<TnqRichForm>();

@@ -12,6 +12,7 @@
 #include "platform/services.h"
 #include "platform/settings.h"
 #include "platform/staged_file.h"
+#include "tests/platform/widget_application.h"
 #include "tools/nqdesigner/json_format.h"
 #include "tools/nqreport/template_command.h"
 #include "tools/nqreport/template_json.h"
@@ -26,17 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    platform::installFontConfiguration();
-    static int argc = 1;
-    static char name[] = "test_nqdesigner";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
-
 std::string firstBytes(const std::string& path, size_t n)
 {
     std::ifstream in(path, std::ios::binary);
@@ -49,7 +39,7 @@ std::string firstBytes(const std::string& path, size_t n)
 
 TEST(NqDesigner, AJsonTemplateIsSavedBackAsJson)
 {
-    ensureApplication();
+    ensureWidgetApplication();
     nq::resetEngineState();
     platform::ScriptedUi ui;
     platform::MemorySettings settings;

@@ -35,6 +35,7 @@
 #include "platform/scripted_ui.h"
 #include "platform/services.h"
 #include "platform/settings.h"
+#include "tests/platform/widget_application.h"
 #include "tests/tools/scratch_folder.h"
 #include "tools/nqdesigner/json_format.h"
 #include "tools/nqreport/build_command.h"
@@ -69,17 +70,6 @@ using namespace nq;
 namespace fs = std::filesystem;
 
 namespace {
-
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    platform::installFontConfiguration();
-    static int argc = 1;
-    static char name[] = "test_nqdesigner";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // shared by every test, until the process ends
-}
 
 QString q(const char* utf8)
 {
@@ -139,7 +129,7 @@ class Walkthrough : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ensureApplication();
+        ensureWidgetApplication();
         resetEngineState();
         chooserMemory() = {};
         previous = platform::installServices({&ui, &settings, nullptr});
