@@ -668,12 +668,14 @@ int baselineOf(FontFace& face, const Ink& ink, int escapement, int x, int y,
     return std::clamp(centred, highest(room->top()), lowest(room->bottom()));
 }
 
-// Whether a text drawn from `x` on `baseline` keeps its ink inside the clip rectangle
-// with room to spare, so that the clip would cut nothing on any device or at any
-// resolution a page is later shown at: then it is drawn without one, which spares the
-// device a clip and a saved state per text. The spare room covers what rasterizers add
-// around exact outlines (hinting, emboldening, anti-aliasing, glyphs placed at fractions
-// of a pixel).
+// Whether a text drawn from `x` on `baseline` keeps its ink inside the clip rectangle,
+// so that the clip would cut nothing: then it is drawn without one, which spares the
+// device a clip and a saved state per text. The ink is measured on this device (hinted
+// on raster ones), and a page shown later at another resolution scales outline and
+// rectangle alike, so an outline inside stays inside; the two pixels spare cover
+// anti-aliasing and glyphs placed at fractions of a pixel. (Chinese ink reaches the top
+// of its em box, one gap below the object's edge: a margin in ems would clip nearly
+// every Chinese text.)
 bool inkInside(const FontFace& face, const TextRun& run, const Ink& ink, int x, int baseline,
                const Rect& clip)
 {
@@ -687,7 +689,7 @@ bool inkInside(const FontFace& face, const TextRun& run, const Ink& ink, int x, 
     } else if (!run.inked) {
         return true; // blanks draw nothing
     }
-    const double spare = std::max(2, face.em / 8);
+    const double spare = 2;
     return clip.left + spare <= x + left && x + right <= clip.right - spare &&
            clip.top + spare <= baseline - ink.above && baseline + ink.below <= clip.bottom - spare;
 }

@@ -840,11 +840,14 @@ TEST_F(QtCanvasTest, PdfTextInsideItsRectangleAddsNoClip)
             canvas.textOut(500, y, transferNote + " 0012", Rect{400, y - 100, 4000, y + 300});
         }
         canvas.textOut(500, 2000, transferNote, Rect{400, 1900, 900, 2300}); // ends at 1168
+        // A row object's text: one gap (a screen pixel) below the rectangle's top, where
+        // the Chinese ink reaches.
+        canvas.textOut(500, 2612, transferNote, Rect{400, 2600, 4000, 2850});
     }
     const std::vector<QByteArray> pages = pageContents(file.data());
     ASSERT_EQ(pages.size(), 1u);
     const QByteArray& page = pages.front();
-    EXPECT_EQ(page.count("BT"), 4);
+    EXPECT_EQ(page.count("BT"), 5);
     EXPECT_EQ(page.count("W n") + page.count("W* n"), 1) << page.constData();
     EXPECT_EQ(page.count(" cm\n"), 1) << page.constData(); // the page's own scale alone
 }
