@@ -3,6 +3,7 @@
 #include "engine/core/binary_stream.h"
 #include "engine/core/errors.h"
 #include "engine/core/gbk_text.h"
+#include "engine/core/string_table.h"
 #include "engine/model/dictionary_stream.h"
 #include "engine/model/report.h"
 #include "engine/model/template_stream.h"
@@ -17,18 +18,18 @@ namespace {
 
 std::string readWholeFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(platform::gbkToUtf8(path), std::ios::binary);
     if (!in)
-        throw Error("Cannot open file \"" + path + "\"");
+        throw Error(text(TextId::CannotOpenFile) + " \"" + path + "\"");
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
-        throw Error("Cannot read file \"" + path + "\"");
+        throw Error(text(TextId::CannotReadFile) + " \"" + path + "\"");
     return bytes;
 }
 
 void writeWholeFile(const std::string& path, std::string_view bytes)
 {
-    platform::StagedFile file(path);
+    platform::StagedFile file(platform::gbkToUtf8(path));
     file.write(bytes);
     file.commit();
 }
@@ -70,6 +71,14 @@ void saveTemplateFile(TnqReport& report, const std::string& path)
     ByteWriter stream;
     report.SaveToStream(stream);
     writeWholeFile(path, stream.data());
+}
+
+void openTemplateFile(TnqReport& report, const std::string& path)
+{
+    const std::string bytes = readWholeFile(path);
+    ByteReader stream(bytes);
+    report.LoadFromStream(stream);
+    report.FileName = path;
 }
 
 void saveDictionaryFile(TnqReport& report, const std::string& path)

@@ -2,7 +2,9 @@
 // The designer's files: templates (.nqf), dictionaries (.nqd: the byte 24, then the
 // dictionary section) and template gallery entries (.nqt: a description, the offset of
 // the template, an optional icon, then the template without its version byte). Every
-// file is written whole or not at all.
+// file is written whole or not at all. File names are GBK, as the file dialogs answer
+// and the caption and messages show them; they become the file system's names only
+// where a file is opened.
 
 #include "engine/core/gbk_text.h"
 
@@ -23,6 +25,9 @@ DesignFileKind designFileKind(const std::string& path);
 std::string withExtension(const std::string& path, const std::string& extension);
 
 void saveTemplateFile(TnqReport& report, const std::string& path);
+// Replaces the report by the template of the file, which becomes the report's file name;
+// throws nq::Error naming the file when it cannot be read.
+void openTemplateFile(TnqReport& report, const std::string& path);
 
 void saveDictionaryFile(TnqReport& report, const std::string& path);
 // Replaces the report's variables, field aliases and band data-source aliases; throws

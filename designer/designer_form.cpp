@@ -1134,7 +1134,7 @@ void TnqDesignerForm::NewFromGallery()
     list->setViewMode(QListView::IconMode);
     list->setIconSize(QSize(48, 48));
     list->setMinimumSize(420, 260);
-    const QString folder = platform::toQString(templateFolder_.empty() ? "." : templateFolder_);
+    const QString folder = platform::toQString(GalleryFolder());
     for (const QFileInfo& info : QDir(folder).entryInfoList({"*.nqt", "*.NQT"}, QDir::Files)) {
         try {
             const GalleryEntry entry = readGalleryEntry(platform::fromQString(info.filePath()));
@@ -1174,6 +1174,18 @@ void TnqDesignerForm::NewFromGallery()
     doc_->Reset();
 }
 
+std::string TnqDesignerForm::GalleryFolder() const
+{
+    if (!templateFolder_.empty())
+        return templateFolder_;
+    // Entries are most often saved beside the template they were made from.
+    const std::string name = FileName();
+    const size_t slash = name.find_last_of('/');
+    if (name == kUntitled || slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : name.substr(0, slash);
+}
+
 std::string TnqDesignerForm::openFilter() const
 {
     std::string filter =
@@ -1208,10 +1220,10 @@ bool TnqDesignerForm::OpenFile(const std::string& chosen)
         doc_->ClearSelection();
         if (const TemplateFormat* format = formatFor(path)) {
             report.Clear();
-            format->Load(report, path);
+            format->Load(report, platform::gbkToUtf8(path));
             report.FileName = path;
-        } else if (!report.LoadFromFile(path)) {
-            throw Error("\"" + path + "\" does not exist");
+        } else {
+            openTemplateFile(report, path);
         }
     } catch (const std::exception& e) {
         doc_->Reset();
@@ -1231,7 +1243,7 @@ bool TnqDesignerForm::SaveFile()
     TnqReport& report = doc_->Report();
     try {
         if (const TemplateFormat* format = formatFor(report.FileName))
-            format->Save(report, report.FileName);
+            format->Save(report, platform::gbkToUtf8(report.FileName));
         else
             saveTemplateFile(report, report.FileName);
     } catch (const std::exception& e) {
@@ -1273,7 +1285,7 @@ bool TnqDesignerForm::SaveFileAs(const std::string& chosen)
             return true;
         }
         if (const TemplateFormat* format = formatFor(path)) {
-            format->Save(report, path);
+            format->Save(report, platform::gbkToUtf8(path));
         } else {
             path = withExtension(path, ".nqf");
             saveTemplateFile(report, path);
@@ -1429,7 +1441,30 @@ void TnqDesignerForm::RestoreToolBars()
     const platform::Settings& settings = platform::settings();
     for (const auto& [name, bar] : toolBars_) {
         const std::string section = "ToolBar\\" + name;
-        bar->setVisible(settings.readBool(section, "isVisible", true));
+        const bool visible = settings.readBool(section, "isVisible", true);
+        if (settings.readBool(section, "isFloat", false)) {
+            // A toolbar left floating comes back floating where it was, whole on the
+            // screen; it stays in its dock's list, so dragging it back docks it as before.
+            const QSize least = bar->minimumSizeHint();
+            const int width =
+                std::max(settings.readInt(section, "Width", bar->width()), least.width());
+            const int height =
+                std::max(settings.readInt(section, "Height", bar->height()), least.height());
+            QRect placed(settings.readInt(section, "XPosition", x()),
+                         settings.readInt(section, "YPosition", y()), width, height);
+            if (const QScreen* shown = screen()) {
+                const QRect area = shown->availableGeometry();
+                const platform::Rect fitted =
+                    fitToWorkArea(placed.x(), placed.y(), width, height,
+                                  {area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+                placed = QRect(fitted.left, fitted.top, fitted.width(), fitted.height());
+            }
+            bar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+            bar->setGeometry(placed);
+            bar->setVisible(visible);
+            continue;
+        }
+        bar->setVisible(visible);
         const std::string dock = settings.readString(section, "DockName");
         Qt::ToolBarArea area = Qt::NoToolBarArea;
         if (dock == "TopDock")

@@ -81,7 +81,8 @@ public:
     std::string FileName() const;
 
     // Reading and writing templates of other forms than .nqf (nqdesigner's JSON form):
-    // chosen by the extension, with ".nqf" built in.
+    // chosen by the extension, with ".nqf" built in. The designer's file names are GBK
+    // (designer_files.h); Load and Save are given the file system's name.
     struct TemplateFormat {
         std::string Extension; // ".json"
         std::string Filter;    // "JSON (*.json)|*.json"
@@ -89,8 +90,10 @@ public:
         std::function<void(TnqReport&, const std::string&)> Save;
     };
     void AddTemplateFormat(TemplateFormat format);
-    // The folder whose .nqt entries the "New report" window lists.
+    // The folder whose .nqt entries the "New report" window lists: the one set, else the
+    // folder of the template being designed, else the current folder.
     void SetTemplateFolder(std::string folder) { templateFolder_ = std::move(folder); }
+    std::string GalleryFolder() const;
     // Asked for the description and icon of a gallery entry ("New template"); nothing
     // cancels. The default opens that window.
     std::function<std::optional<std::pair<StringList, std::optional<std::string>>>()>

@@ -1,6 +1,7 @@
 // The designer's windows offscreen: inserting, moving, resizing, aligning, undoing and
 // saving through the surface and the toolbars, compared through the saved template's
-// JSON form; the question on leaving; editing a built page from the preview.
+// JSON form; the question on leaving; editing a built page from the preview; the
+// toolbars' places; files in folders with Chinese names.
 
 #include "designer/designer_files.h"
 #include "designer/designer_form.h"
@@ -11,6 +12,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/model/memo_view.h"
 #include "engine/model/report.h"
+#include "engine/output/qt/preview_form.h"
 #include "engine/prepared/emf_pages.h"
 #include "engine/prepared/page_objects.h"
 #include "engine/prepared/prepared_report.h"
@@ -28,6 +30,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QListWidget>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -312,4 +317,146 @@ TEST_F(DesignerFormTest, EditingABuiltPageKeepsTheTemplateAndAsksToKeepChanges)
     const size_t asked = ui.messages.size();
     editBuiltPage(*report, [](TnqDesignerForm&) {});
     EXPECT_EQ(ui.messages.size(), asked);
+}
+
+TEST_F(DesignerFormTest, ToolBarsComeBackDockedOrFloatingWhereTheyWereLeft)
+{
+    QPoint floatedAt;
+    QSize floatedSize;
+    {
+        TnqDesignerForm form(*report);
+        form.show();
+        QToolBar* align = form.ToolBar("Alignment");
+        ASSERT_FALSE(align->isFloating());
+        // Floated as a drag out of the dock leaves it: a window of its own.
+        align->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        align->adjustSize();
+        align->move(120, 140);
+        align->show();
+        floatedAt = align->pos();
+        floatedSize = align->size();
+        form.addToolBar(Qt::RightToolBarArea, form.ToolBar("Text"));
+        form.close();
+    }
+    EXPECT_TRUE(settings.readBool("ToolBar\\Alignment", "isFloat", false));
+    EXPECT_EQ(settings.readInt("ToolBar\\Alignment", "XPosition", 0), floatedAt.x());
+    EXPECT_EQ(settings.readString("ToolBar\\Text", "DockName"), "RightDock");
+    EXPECT_FALSE(settings.readBool("ToolBar\\Text", "isFloat", true));
+
+    {
+        TnqDesignerForm form(*report);
+        form.show();
+        QToolBar* align = form.ToolBar("Alignment");
+        EXPECT_TRUE(align->isFloating());
+        EXPECT_TRUE(align->isVisible());
+        EXPECT_EQ(align->geometry(), QRect(floatedAt, floatedSize));
+        EXPECT_EQ(form.toolBarArea(form.ToolBar("Text")), Qt::RightToolBarArea);
+        EXPECT_FALSE(form.ToolBar("Text")->isFloating());
+        EXPECT_FALSE(form.ToolBar("Standard")->isFloating());
+        form.close();
+    }
+    EXPECT_EQ(settings.readInt("ToolBar\\Alignment", "XPosition", 0), floatedAt.x());
+
+    // A floating place off the screen (another monitor, an edited store) comes back on it.
+    settings.writeInt("ToolBar\\Alignment", "XPosition", -5000);
+    settings.writeInt("ToolBar\\Alignment", "YPosition", 90000);
+    TnqDesignerForm form(*report);
+    form.show();
+    QToolBar* align = form.ToolBar("Alignment");
+    ASSERT_TRUE(align->isFloating());
+    EXPECT_TRUE(form.screen()->availableGeometry().contains(align->geometry()));
+}
+
+TEST_F(DesignerFormTest, ChineseFolderAndFileNamesWorkFromTheDialogs)
+{
+    // The dialogs answer in GBK, as every text the designer is given.
+    const fs::path chinese = folder / fs::u8path("模板");
+    fs::create_directories(chinese);
+    const std::string named = platform::utf8ToGbk(chinese.string());
+    auto gbkIn = [&](const char* utf8) { return named + "/" + platform::utf8ToGbk(utf8); };
+    auto fsIn = [&](const char* utf8) { return (chinese / fs::u8path(utf8)).string(); };
+
+    TnqView* v = report->CreateObject(report->Pages[0], otMemo);
+    v->Left = 16;
+    v->Top = 24;
+    v->Width = 96;
+    v->Height = 18;
+    v->Memo = {platform::utf8ToGbk("调拨单")};
+    report->Dictionary.Variables = {{" Group", ""}, {"Amount", "2"}};
+    TnqDesignerForm form(*report);
+    form.AskGalleryEntry = [] {
+        return std::optional{
+            std::pair{StringList{platform::utf8ToGbk("调拨单样板")}, std::optional<std::string>{}}};
+    };
+    form.show();
+
+    // Save on an untitled template saves as; the extension comes from the entry.
+    ui.fileAnswers.push_back(gbkIn("调拨单"));
+    form.Action(DesignerAction::Save)->trigger();
+    ASSERT_TRUE(fs::exists(fsIn("调拨单.nqf")));
+    EXPECT_EQ(form.FileName(), gbkIn("调拨单.nqf"));
+    EXPECT_TRUE(form.windowTitle().endsWith(u("模板/调拨单.nqf")));
+    form.Document().Select(*v);
+    form.Document().Nudge(Direction::Right, false);
+    form.Action(DesignerAction::Save)->trigger();
+    EXPECT_EQ(savedObjects(fsIn("调拨单.nqf")), (std::vector<std::string>{"Memo1 17 24 96 18"}));
+
+    ASSERT_TRUE(form.SaveFileAs(gbkIn("字典.nqd")));
+    ASSERT_TRUE(form.SaveFileAs(gbkIn("调拨单样板.nqt")));
+    EXPECT_TRUE(fs::exists(fsIn("字典.nqd")));
+    EXPECT_TRUE(fs::exists(fsIn("调拨单样板.nqt")));
+    EXPECT_EQ(form.FileName(), gbkIn("调拨单.nqf")); // entries and dictionaries are copies
+
+    // Opened again through the dialog, with the dictionary loaded into it.
+    form.NewReport();
+    ASSERT_EQ(form.FileName(), "Untitled");
+    ui.fileAnswers.push_back(gbkIn("调拨单.nqf"));
+    form.Action(DesignerAction::Open)->trigger();
+    EXPECT_EQ(form.FileName(), gbkIn("调拨单.nqf"));
+    ASSERT_EQ(report->Pages[0].Objects.size(), 1u);
+    EXPECT_EQ(report->Pages[0].Objects[0]->Left, 17);
+    report->Dictionary.Variables.clear();
+    ui.fileAnswers.push_back(gbkIn("字典.nqd"));
+    form.Action(DesignerAction::Open)->trigger();
+    EXPECT_EQ(report->Dictionary.Variables.size(), 2u);
+    form.Document().SetModified(false);
+
+    // The gallery lists the entries beside the template being designed.
+    EXPECT_EQ(form.GalleryFolder(), named);
+    QString listed;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<QListWidget*>();
+        if (list && list->count() == 1) {
+            listed = list->item(0)->text();
+            list->setCurrentRow(0);
+            dialog->accept();
+        } else {
+            dialog->reject();
+        }
+    });
+    form.Action(DesignerAction::New)->trigger();
+    EXPECT_EQ(listed, u("调拨单样板"));
+    EXPECT_EQ(form.FileName(), "Untitled");
+    ASSERT_EQ(report->Pages[0].Objects.size(), 1u);
+    EXPECT_EQ(report->Pages[0].Objects[0]->Memo, StringList{platform::utf8ToGbk("调拨单")});
+
+    // The preview of the template opened from there builds its page.
+    form.OpenFile(gbkIn("调拨单.nqf"));
+    int previewed = -1;
+    std::function<void(int)> closePreview = [&](int tries) {
+        QTimer::singleShot(10, [&, tries] {
+            if (auto* preview = dynamic_cast<TnqPreviewForm*>(QApplication::activeModalWidget())) {
+                previewed = preview->Pages() ? preview->Pages()->Count() : 0;
+                preview->ClosePreview();
+            } else if (tries > 0) {
+                closePreview(tries - 1);
+            }
+        });
+    };
+    closePreview(200);
+    form.Action(DesignerAction::Preview)->trigger();
+    EXPECT_EQ(previewed, 1);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages[0].text;
 }

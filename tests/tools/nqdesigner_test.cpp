@@ -1,10 +1,12 @@
 // nqdesigner's JSON templates: opened in the designer, saved back as JSON, and saved as
-// .nqf when asked.
+// .nqf when asked; the template named on the command line, in a folder with a Chinese name.
 
 #include "designer/designer_form.h"
 #include "engine/core/engine_state.h"
+#include "engine/core/errors.h"
 #include "engine/model/report.h"
 #include "engine/printer/printer_model.h"
+#include "platform/gbk_codec.h"
 #include "platform/measuring_canvas.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_fonts.h"
@@ -35,31 +37,52 @@ std::string firstBytes(const std::string& path, size_t n)
     return bytes;
 }
 
-} // namespace
-
-TEST(NqDesigner, AJsonTemplateIsSavedBackAsJson)
-{
-    ensureWidgetApplication();
-    nq::resetEngineState();
-    platform::ScriptedUi ui;
-    platform::MemorySettings settings;
-    const platform::Services previous = platform::installServices({&ui, &settings, nullptr});
-    const auto measuring = platform::QtCanvas::createMeasuring();
-    platform::Canvas* previousMeasuring = platform::installMeasuringCanvas(measuring.get());
-    const fs::path folder =
-        fs::temp_directory_path() / ("nqdesigner_" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    const std::string json = (folder / "t.json").string();
+class NqDesigner : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureWidgetApplication();
+        nq::resetEngineState();
+        previous = platform::installServices({&ui, &settings, nullptr});
+        measuring = platform::QtCanvas::createMeasuring();
+        previousMeasuring = platform::installMeasuringCanvas(measuring.get());
+        folder = fs::temp_directory_path() / ("nqdesigner_" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override
+    {
+        fs::remove_all(folder);
+        platform::installMeasuringCanvas(previousMeasuring);
+        nq::stopPrinterModel();
+        platform::installServices(previous);
+    }
+    // A template in its JSON form holding one text object at Left 30.
+    static void writeJsonTemplate(const std::string& path)
     {
         nq::TnqReport made;
         made.Pages.Add();
         nq::TnqView* v = made.CreateObject(made.Pages[0], nq::otMemo);
         v->Left = 30;
         v->Memo = {"x"};
-        platform::StagedFile file(json);
+        platform::StagedFile file(path);
         file.write(nqreport::templateToJson(made).dump());
         file.commit();
     }
+
+    platform::ScriptedUi ui;
+    platform::MemorySettings settings;
+    platform::Services previous;
+    std::unique_ptr<platform::QtCanvas> measuring;
+    platform::Canvas* previousMeasuring = nullptr;
+    fs::path folder;
+};
+
+} // namespace
+
+TEST_F(NqDesigner, AJsonTemplateIsSavedBackAsJson)
+{
+    const std::string json = (folder / "t.json").string();
+    writeJsonTemplate(json);
     {
         nq::TnqReport report;
         nq::TnqDesignerForm form(report);
@@ -81,8 +104,35 @@ TEST(NqDesigner, AJsonTemplateIsSavedBackAsJson)
         EXPECT_EQ(form.FileName(), binary);
         EXPECT_TRUE(ui.messages.empty());
     }
-    fs::remove_all(folder);
-    platform::installMeasuringCanvas(previousMeasuring);
-    nq::stopPrinterModel();
-    platform::installServices(previous);
+}
+
+TEST_F(NqDesigner, TheTemplateNamedOnTheCommandLineIsSavedWhereItWasRead)
+{
+    const fs::path chinese = folder / fs::u8path("模板");
+    fs::create_directories(chinese);
+    const std::string json = (chinese / fs::u8path("调拨单.json")).string();
+    writeJsonTemplate(json);
+    nq::TnqReport report;
+    nqdesigner::openStartTemplate(report, json);
+    EXPECT_EQ(report.FileName, platform::utf8ToGbk(json));
+    {
+        nq::TnqDesignerForm form(report);
+        form.AddTemplateFormat(nqdesigner::jsonTemplateFormat());
+        EXPECT_TRUE(form.windowTitle().endsWith(QString::fromUtf8("模板/调拨单.json")));
+        form.Document().Select(*report.Pages[0].Objects[0]);
+        form.Document().Nudge(nq::Direction::Right, false);
+        ASSERT_TRUE(form.SaveFile());
+        EXPECT_TRUE(ui.messages.empty());
+    }
+    nq::TnqReport reread;
+    nqreport::loadTemplateFile(reread, json);
+    EXPECT_EQ(reread.Pages[0].Objects[0]->Left, 31);
+    EXPECT_EQ(std::distance(fs::directory_iterator(chinese), fs::directory_iterator()), 1);
+
+    // A name GBK cannot hold would be saved as another file: it is refused.
+    const std::string emoji = (folder / fs::u8path("\U0001F600.json")).string();
+    fs::copy_file(json, emoji);
+    nq::TnqReport refused;
+    EXPECT_THROW(nqdesigner::openStartTemplate(refused, emoji), nq::Error);
+    EXPECT_TRUE(refused.FileName.empty());
 }

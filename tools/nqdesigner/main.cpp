@@ -147,8 +147,7 @@ int main(int argc, char** argv)
         for (const std::string& warning : warnings)
             std::cerr << "nqdesigner: warning: " << warning << '\n';
         if (!options.file.empty()) {
-            nqreport::loadTemplateFile(*report, options.file);
-            report->FileName = options.file;
+            nqdesigner::openStartTemplate(*report, options.file);
         }
     } catch (const std::exception& e) {
         std::cerr << "nqdesigner: " << nqreport::toTerminal(e.what()) << '\n';
