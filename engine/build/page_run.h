@@ -6,6 +6,7 @@
 // belongs to the page being formed.
 
 #include "engine/model/enums.h"
+#include "platform/db_dataset.h"
 
 #include <cstdint>
 #include <map>
@@ -14,12 +15,9 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
-class DbDataSet;
-}
-
 namespace nq {
 
+class TnqDataset;
 class TnqPage;
 class TnqReport;
 class TnqReportRunner;
@@ -70,6 +68,23 @@ public:
     // A sub-report page's own position, kept while the page that prints it is formed.
     int32_t SubCurY = 0;
     int32_t SubCurBottomY = 0;
+    // Where a dataset this sub-report page walks stood when its play stopped for a new
+    // page: a sub-report beside it may walk the same dataset meanwhile.
+    struct DatasetPlace {
+        TnqDataset* DataSet = nullptr;
+        int32_t RecNo = 0;
+        bool EndReached = false;
+        platform::DbDataSet* Cursor = nullptr; // its database cursor, when it has one
+        platform::Bookmark Row;                // the cursor's row; none in an empty table
+        bool PastEnd = false;                  // the cursor had gone past its last row
+    };
+    std::vector<DatasetPlace> PausedPlaces;
+    // Notes the place of every dataset the recording moves.
+    void KeepPlaces();
+    // Puts those datasets back where they were noted and forgets the places.
+    void ReturnToPlaces();
+    // Forgets the places without moving anything.
+    void ForgetPlaces();
 
     // The first band of a type's chain: a placeholder when the page has no band object
     // of that type. Only valid while the bands exist. Placeholders are made when a page

@@ -7,6 +7,7 @@
 #include "engine/build/subreport_run.h"
 
 #include "engine/build/page_run.h"
+#include "engine/build/report_db_dataset.h"
 #include "engine/build/report_runner.h"
 #include "engine/build/run_band.h"
 #include "engine/core/engine_state.h"
@@ -78,6 +79,24 @@ private:
     TnqPage* parentPage_ = nullptr;
 };
 
+// The datasets a page's recording moves to their first or next record, each once.
+std::vector<TnqDataset*> walkedDatasets(const TnqPageRun& page)
+{
+    std::vector<TnqDataset*> walked;
+    for (const TnqPageRun::Recorded& step : page.Records) {
+        TnqDataset* dataSet = step.Band->DataSet;
+        if (dataSet && step.What != TnqPageRun::Step::Draw &&
+            std::find(walked.begin(), walked.end(), dataSet) == walked.end())
+            walked.push_back(dataSet);
+    }
+    return walked;
+}
+
+bool movedByItsEvents(const TnqDataset& dataSet)
+{
+    return dataSet.OnFirst || dataSet.OnNext || dataSet.OnPrior;
+}
+
 } // namespace
 
 void CheckSubReports(const TnqReport& report)
@@ -135,6 +154,7 @@ void TnqRunBand::PrepareSubReports()
         TnqPageRun& sub = subReportPage(i);
         sub.Records.clear();
         sub.PlayPosition = 0;
+        sub.PausedPlaces.clear();
         sub.PendingBand = nullptr;
         // The datasets really move while the page records: record counts, group changes
         // and footers are settled now, and the play moves them the same way again.
@@ -160,6 +180,22 @@ void TnqRunBand::PrepareSubReports()
         sub.Page.Columns = 1;
         sub.LastColumnBand = nullptr;
         SubReportEnded[i - size_t(SubIndex)] = false;
+    }
+    // Side by side, each sub-report goes on from its own record of a dataset they share;
+    // a dataset that its own events move keeps no place that could be given back.
+    std::vector<std::pair<size_t, TnqDataset*>> walked;
+    for (size_t i = size_t(SubIndex); i < Objects.size(); ++i) {
+        if (SubReportEnded[i - size_t(SubIndex)])
+            continue;
+        for (TnqDataset* dataSet : walkedDatasets(subReportPage(i))) {
+            for (const auto& [other, otherDataSet] : walked) {
+                if (otherDataSet == dataSet && movedByItsEvents(*dataSet))
+                    throw Error("Sub-reports " + Objects[other]->Name + " and " + Objects[i]->Name +
+                                " both walk dataset " + dataSet->name() +
+                                ", which its own events move: they cannot print side by side");
+            }
+            walked.emplace_back(i, dataSet);
+        }
     }
     Run.PendingBand = nullptr;
 }
@@ -191,10 +227,12 @@ void TnqRunBand::RunSubReports()
             bool needsPage = false;
             {
                 SubPagePosition playing(sub);
+                sub.ReturnToPlaces();
                 needsPage = sub.PlayRecords();
             }
             if (needsPage) {
                 SubReportsDone = false;
+                sub.KeepPlaces();
             } else {
                 SubReportEnded[i - size_t(SubIndex)] = true;
                 SubReportsBottom = std::max(SubReportsBottom, sub.SubCurY);
@@ -211,11 +249,68 @@ void TnqRunBand::RunSubReports()
     } while (!SubReportsDone && !state.OuterReport->Stopped);
 
     for (size_t i = size_t(SubIndex); i < Objects.size(); ++i) {
-        if (Objects[i]->ObjectType == otSubReport)
-            subReportPage(i).Records.clear();
+        if (Objects[i]->ObjectType == otSubReport) {
+            TnqPageRun& sub = subReportPage(i);
+            sub.Records.clear();
+            sub.ForgetPlaces(); // a stopped run leaves places unreturned
+        }
     }
     state.CurY = SubReportsBottom;
     Run.PendingBand = nullptr;
+}
+
+void TnqPageRun::KeepPlaces()
+{
+    ForgetPlaces();
+    for (TnqDataset* dataSet : walkedDatasets(*this)) {
+        DatasetPlace place;
+        place.DataSet = dataSet;
+        place.RecNo = dataSet->RecNo;
+        if (auto* db = dynamic_cast<TnqDBDataSet*>(dataSet)) {
+            place.EndReached = db->EndReached;
+            place.Cursor = &db->GetDataSet();
+            place.Row = place.Cursor->bookmark();
+            place.PastEnd = place.Cursor->eof();
+        }
+        PausedPlaces.push_back(place);
+    }
+}
+
+void TnqPageRun::ReturnToPlaces()
+{
+    std::vector<DatasetPlace> places = std::move(PausedPlaces);
+    PausedPlaces.clear();
+    for (size_t i = 0; i < places.size(); ++i) {
+        DatasetPlace& place = places[i];
+        place.DataSet->RecNo = place.RecNo;
+        if (!place.Cursor)
+            continue;
+        static_cast<TnqDBDataSet*>(place.DataSet)->EndReached = place.EndReached;
+        if (!place.Row.isSet())
+            continue;
+        try {
+            place.Cursor->gotoBookmark(place.Row);
+            // At its end a cursor stays on its last row: one more step marks the end.
+            if (place.PastEnd)
+                place.Cursor->next();
+        } catch (...) {
+            for (size_t j = i; j < places.size(); ++j) {
+                if (places[j].Cursor)
+                    places[j].Cursor->freeBookmark(places[j].Row);
+            }
+            throw;
+        }
+        place.Cursor->freeBookmark(place.Row);
+    }
+}
+
+void TnqPageRun::ForgetPlaces()
+{
+    for (const DatasetPlace& place : PausedPlaces) {
+        if (place.Cursor)
+            place.Cursor->freeBookmark(place.Row);
+    }
+    PausedPlaces.clear();
 }
 
 void TnqPageRun::markEmptyAt(int pageNo, int32_t y)

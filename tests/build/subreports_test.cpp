@@ -111,6 +111,67 @@ TEST_F(SubReports, TwoSideBySideContinueTogetherAndThePositionFollowsTheLongerOn
     EXPECT_EQ(end[0].top, 140);
 }
 
+// Both walk one table in rows of different heights, so they stop for the next page at
+// different records: each goes on from its own record, not from where the other stopped.
+TEST_F(SubReports, TwoSideBySideOverOneTableEachGoOnFromTheirOwnRecord)
+{
+    addTable("Rows", rowsOf("R", 60));
+    TnqPage& main = addPage();
+    addBand(main, btReportTitle, "Title", 0, 30);
+    addSubReport(main, "SubNarrow", 0, 10, 300, 1);
+    addSubReport(main, "SubTall", 350, 10, 300, 2);
+    addBand(main, btReportSummary, "Summary", 40, 20);
+    addText(main, "End", 0, 40, 100, 20, "end");
+    listPage("Rows", "R");
+    TnqPage& tall = addPage();
+    addBand(tall, btMasterData, "TallRows", 0, 30, "Rows");
+    addText(tall, "TallText", 5, 0, 100, 30, "[LINE#]:[R]");
+
+    ASSERT_TRUE(build());
+    EXPECT_TRUE(ui.messages.empty());
+    // Rows of 20 from 10: 53 on the first page and 7 on the second; rows of 30: 35 on
+    // the first page and 25 on the second.
+    const std::vector<Printed> narrow = sink.named("RowsText");
+    const std::vector<Printed> tallRows = sink.named("TallText");
+    ASSERT_EQ(narrow.size(), 60u);
+    ASSERT_EQ(tallRows.size(), 60u);
+    for (int i = 0; i < 60; ++i) {
+        EXPECT_EQ(narrow[i].text, std::to_string(i + 1)) << i;
+        EXPECT_EQ(narrow[i].page, i < 53 ? 0 : 1) << i;
+        EXPECT_EQ(tallRows[i].text, std::to_string(i + 1) + ":" + std::to_string(i + 1)) << i;
+        EXPECT_EQ(tallRows[i].page, i < 35 ? 0 : 1) << i;
+        EXPECT_EQ(tallRows[i].top, i < 35 ? 10 + 30 * i : 30 * (i - 35)) << i;
+    }
+    const std::vector<Printed> end = sink.named("End");
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0].page, 1);
+    EXPECT_EQ(end[0].top, 25 * 30);
+}
+
+// A dataset that its own events move keeps no place of its own to go back to.
+TEST_F(SubReports, TwoSideBySideOverATableMovedByItsEventsAreRefusedByName)
+{
+    Table& rows = addTable("Rows", rowsOf("R", 3));
+    rows.OnNext = [](TnqDataset&) {};
+    TnqPage& main = addPage();
+    addBand(main, btReportTitle, "Title", 0, 30);
+    addSubReport(main, "SubA", 0, 10, 300, 1);
+    addSubReport(main, "SubB", 350, 10, 300, 2);
+    listPage("Rows", "R");
+    listPage("Rows", "R");
+
+    try {
+        build();
+        ADD_FAILURE() << "built";
+    } catch (const Error& error) {
+        EXPECT_NE(
+            std::string(error.what()).find("Sub-reports SubA and SubB both walk dataset Rows"),
+            std::string::npos)
+            << error.what();
+    }
+    EXPECT_TRUE(sink.named("RowsText").empty());
+}
+
 TEST_F(SubReports, PageBreakOptionsOfASubReportPageAreIgnored)
 {
     addTable("Rows", rowsOf("R", 3));

@@ -66,6 +66,54 @@ constexpr const char* kListTemplate = R"({
   ]
 })";
 
+// Two sub-reports side by side, each printing the orders with their items and the last
+// item of each order, one in rows of 20 and one in rows of 30.
+constexpr const char* kSideBySideTemplate = R"({
+  "format": "nqreport-template",
+  "version": 24,
+  "pages": [
+    {
+      "paper": [9, 2100, 2970],
+      "margins": [36, 36, 36, 36],
+      "objects": [
+        {"type": "band", "name": "Title", "rect": [0, 40, 722, 20], "frameTyp": 0},
+        {"type": "subreport", "name": "SubNarrow", "rect": [36, 40, 300, 20], "subPageIndex": 1},
+        {"type": "subreport", "name": "SubTall", "rect": [386, 40, 300, 20], "subPageIndex": 2}
+      ]
+    },
+    {
+      "paper": [9, 2100, 2970],
+      "margins": [36, 36, 36, 36],
+      "objects": [
+        {"type": "band", "name": "NOrders", "rect": [0, 40, 722, 20], "frameTyp": 5,
+         "formatString": "nqOrders"},
+        {"type": "text", "name": "NOrder", "rect": [36, 40, 300, 20], "memo": ["[Orders.\"NO\"]"]},
+        {"type": "band", "name": "NItems", "rect": [0, 70, 722, 20], "frameTyp": 8,
+         "formatString": "nqItems"},
+        {"type": "text", "name": "NItem", "rect": [36, 70, 300, 20], "memo": ["[Items.\"ITEM\"]"]},
+        {"type": "band", "name": "NLast", "rect": [0, 100, 722, 20], "frameTyp": 9},
+        {"type": "text", "name": "NLastItem", "rect": [36, 100, 300, 20],
+         "memo": ["[Items.\"ITEM\"]"]}
+      ]
+    },
+    {
+      "paper": [9, 2100, 2970],
+      "margins": [36, 36, 36, 36],
+      "objects": [
+        {"type": "band", "name": "TOrders", "rect": [0, 40, 722, 30], "frameTyp": 5,
+         "formatString": "nqOrders"},
+        {"type": "text", "name": "TOrder", "rect": [36, 40, 300, 30], "memo": ["[Orders.\"NO\"]"]},
+        {"type": "band", "name": "TItems", "rect": [0, 80, 722, 30], "frameTyp": 8,
+         "formatString": "nqItems"},
+        {"type": "text", "name": "TItem", "rect": [36, 80, 300, 30], "memo": ["[Items.\"ITEM\"]"]},
+        {"type": "band", "name": "TLast", "rect": [0, 120, 722, 30], "frameTyp": 9},
+        {"type": "text", "name": "TLastItem", "rect": [36, 120, 300, 30],
+         "memo": ["[Items.\"ITEM\"]"]}
+      ]
+    }
+  ]
+})";
+
 class BuildData : public ::testing::Test {
 protected:
     void SetUp() override { nq::resetEngineState(); }
@@ -163,4 +211,42 @@ TEST_F(BuildData, CodesAndIdNumbersPrintAsWrittenAndGroupedAmountsCompareAsNumbe
                            "Row:123 110101199003075131 1234.5",
                            "Range:1234.5 10000",
                        }));
+}
+
+// Both sub-reports walk the same orders and linked items; each stops for a new page at
+// a different record and goes on from its own, its items and last items those of its
+// own order.
+TEST_F(BuildData, SideBySideSubReportsOverTheSameTablesEachKeepTheirPlace)
+{
+    std::string orders = "NO\n";
+    std::string items = "NO,ITEM\n";
+    std::vector<std::string> expected;
+    for (int order = 1; order <= 20; ++order) {
+        const std::string no = std::to_string(order);
+        orders += no + "\n";
+        expected.push_back("Order:" + no);
+        for (const char* item : {"a", "b", "c"}) {
+            items += no + "," + no + item + "\n";
+            expected.push_back("Item:" + no + item);
+        }
+        expected.push_back("LastItem:" + no + "c");
+    }
+    BuildOptions options;
+    options.templatePath = write("side.json", kSideBySideTemplate);
+    options.data = {{"Orders", write("orders.csv", orders)}, {"Items", write("items.csv", items)}};
+    options.links = {{{"Items", "NO"}, {"Orders", "NO"}}};
+    BuildResult result;
+    const std::vector<std::string> printed = build(options, result);
+    EXPECT_TRUE(result.messages.empty());
+    // 100 rows of 30 take four pages; each sub-report's rows, in print order.
+    EXPECT_EQ(result.pages, 4);
+    for (const char prefix : {'N', 'T'}) {
+        SCOPED_TRACE(prefix);
+        std::vector<std::string> own;
+        for (const std::string& object : printed) {
+            if (object[0] == prefix)
+                own.push_back(object.substr(1));
+        }
+        EXPECT_EQ(own, expected);
+    }
 }

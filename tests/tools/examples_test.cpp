@@ -598,6 +598,45 @@ TEST_F(Examples, SideBySideSubReportsPrintAsEachDoesAlone)
     EXPECT_TRUE(dumpedObjects(paymentsAlone, lines).empty());
 }
 
+// The cross-tab's columns from the sales linked to their region, for every row band
+// including the totals row printed after the last region: the same sheets as from the
+// list of pairs and the months table.
+TEST_F(Examples, LinkedSalesAsColumnsOfEveryRowGiveTheFiguresOfThePairs)
+{
+    std::ifstream in(std::string(NQ_SOURCE_DIR) + "/examples/crosstab.json");
+    const std::string source((std::istreambuf_iterator<char>(in)), {});
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    const std::string linked = replaced(
+        replaced(source, "\"Captions=nqMonths;Regions=nqSales;Totals=nqMonths;\"", "\"nqSales\""),
+        "[Months.\\\"MONTH\\\"]月", "[Sales.\\\"MONTH\\\"]月");
+    auto buildText = [&](const std::string& stem, const std::string& text) {
+        BuildOptions options;
+        options.templatePath = pdfOf(stem) + ".json";
+        std::ofstream(options.templatePath) << text;
+        options.data = {{"Regions", exampleData("regions.csv")},
+                        {"Months", exampleData("months.csv")},
+                        {"Sales", exampleData("region_sales.csv")}};
+        options.links = {{{"Sales", "REGION"}, {"Regions", "REGION"}}};
+        options.preparedFile = pdfOf(stem) + ".nqp";
+        const BuildResult result = buildReport(options, nullptr);
+        EXPECT_TRUE(result.messages.empty()) << stem;
+        EXPECT_EQ(result.pages, 2) << stem;
+        return options.preparedFile;
+    };
+    const std::vector<std::string> cells = {"HeadMonth", "Amount", "RegionTotal", "MonthTotal",
+                                            "GrandTotal"};
+    const std::vector<std::string> fromPairs = dumpedObjects(buildText("pairs", source), cells);
+    const std::vector<std::string> fromLinked = dumpedObjects(buildText("linked", linked), cells);
+    EXPECT_EQ(fromPairs.size(), 12u + 12 * 7 + 7 + 12 + 1);
+    EXPECT_EQ(fromLinked, fromPairs);
+}
+
 namespace {
 
 // The dialog page asks for a date range and a warehouse from a lookup combo box; the list

@@ -11,7 +11,9 @@ LinkedDBDataSet::LinkedDBDataSet(platform::Component* owner, std::string name, s
 
 bool LinkedDBDataSet::matches()
 {
-    if (master_.eof())
+    // A master past its end stays on its last row, whose rows a footer still walks (the
+    // column totals of a cross-tab); an empty master has none.
+    if (!master_.active() || master_.recordCount() == 0)
         return false;
     return GetDataSet().text(GetDataSet().requireField(field_)) ==
            master_.text(master_.requireField(masterField_));
@@ -25,14 +27,13 @@ void LinkedDBDataSet::skipOthers()
 
 void LinkedDBDataSet::First()
 {
-    ended_ = false;
     TnqDBDataSet::First();
     skipOthers();
 }
 
 void LinkedDBDataSet::Next()
 {
-    ended_ = false;
+    EndReached = false;
     platform::DbDataSet& ds = GetDataSet();
     const bool onMatch = !Eof() && matches();
     const platform::Bookmark last = onMatch ? ds.bookmark() : platform::Bookmark();
@@ -45,22 +46,17 @@ void LinkedDBDataSet::Next()
     }
     if (onMatch && Eof()) {
         ds.gotoBookmark(last);
-        ended_ = true;
+        EndReached = true;
     }
     ds.freeBookmark(last);
 }
 
 void LinkedDBDataSet::Prior()
 {
-    ended_ = false;
+    EndReached = false;
     TnqDBDataSet::Prior();
     while (!GetDataSet().bof() && !matches())
         TnqDBDataSet::Prior();
-}
-
-bool LinkedDBDataSet::Eof()
-{
-    return ended_ || TnqDBDataSet::Eof();
 }
 
 } // namespace nqreport

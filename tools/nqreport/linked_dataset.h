@@ -2,8 +2,8 @@
 // A detail dataset for batch runs: a report dataset over a table that walks only the
 // rows whose link field equals the master table's current link field, so a detail
 // band follows its master band record by record. Its end comes after the master's last
-// matching row, and the cursor stays on that row: a detail footer shows the master's
-// own last detail, not a row of the next master.
+// matching row (`EndReached`), and the cursor stays on that row: a detail footer shows
+// the master's own last detail, not a row of the next master.
 
 #include "engine/build/report_db_dataset.h"
 
@@ -19,13 +19,10 @@ public:
     void First() override;
     void Next() override;
     void Prior() override;
-    bool Eof() override;
 
 private:
     bool matches();
     void skipOthers();
-
-    bool ended_ = false; // past the last matching row, the cursor back on it
 
     std::string field_;
     const platform::DbDataSet& master_;
