@@ -528,6 +528,30 @@ TEST_F(Examples, ACoverLetterAndAListBuildAsOneReport)
     EXPECT_NE(pdfText(pdfOf("composite"), 4).find("P0120"), std::string::npos);
 }
 
+// The templates of the command line build in the order given: here the list first and
+// the letter after it, on a page of its own numbered on.
+TEST_F(Examples, TemplatesOfTheCommandLineBuildInTheirOrder)
+{
+    const std::string list = std::string(NQ_BINARY_DIR) + "/examples/list_report.nqf";
+    const std::string letter = std::string(NQ_BINARY_DIR) + "/examples/cover_letter.nqf";
+    const BuildOptions options =
+        parseBuildOptions({list, "--data", "Products=" + exampleData("products.csv"), letter,
+                           "--pdf", pdfOf("reversed")});
+    EXPECT_EQ(options.templatePath, list);
+    EXPECT_EQ(options.moreTemplates, std::vector<std::string>{letter});
+    const BuildResult result = buildReport(options, nullptr);
+    EXPECT_TRUE(result.messages.empty());
+    ASSERT_EQ(result.pages, 4);
+    for (int page = 1; page <= 4; ++page) {
+        std::string text = pdfText(pdfOf("reversed"), page);
+        std::erase(text, ' ');
+        EXPECT_NE(text.find("第" + std::to_string(page) + "页共4页"), std::string::npos)
+            << page << ": " << text;
+        EXPECT_EQ(text.find("商品代码") != std::string::npos, page < 4) << page;
+        EXPECT_EQ(text.find("致客户函") != std::string::npos, page == 4) << page;
+    }
+}
+
 namespace {
 
 // The objects of a prepared report whose names start with one of `prefixes`, each as
