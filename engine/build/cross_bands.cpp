@@ -242,10 +242,20 @@ void TnqRunBand::DrawCrossTab()
 
 void TnqRunBand::crossColumnBreak(int32_t& x, int32_t width, int rowPageNo)
 {
-    if (int64_t(x) + width <= Run.rightEdge())
+    if (int64_t(x) + Run.XAdjust - Run.leftMargin() + width <= Run.rightEdge())
         return;
     EngineState& state = engineState();
     TnqReportRunner& runner = Run.Runner;
+    // The sheet to the right belongs to the page that prints the sub-report, which has
+    // no room kept there for it.
+    if (Run.UsedAsSubReport) {
+        int index = 0;
+        while (index < Run.Report.Pages.Count() && &Run.Report.Pages[index] != &Run.Page)
+            ++index;
+        throw Error("Cross-tab row " + Name + " of page " + std::to_string(index) +
+                    ", printed inside a sub-report, has more columns than fit across the "
+                    "sheet: a sub-report's columns cannot continue on a further sheet");
+    }
     x = Run.leftMargin();
     ++state.PageNo;
     if (state.PageNo >= runner.Pages.Count()) {
@@ -288,16 +298,19 @@ void TnqRunBand::drawCrossCells(TnqRunBand& cross, int32_t x)
             const auto* text =
                 object->ObjectType == otMemo ? static_cast<TnqMemoView*>(object) : nullptr;
             const bool whole = text && text->DrawPart < 2;
-            object->Left += x;
+            // Like the row band's other objects, a cell lands where the band prints: at
+            // a sub-report's place or in the page column.
+            const int32_t left = x + Run.XAdjust - Run.leftMargin();
+            object->Left += left;
             object->Top += Top;
             try {
                 runner.Pages.WriteObject(state.PageNo, *object);
             } catch (...) {
-                object->Left -= x;
+                object->Left -= left;
                 object->Top -= Top;
                 throw;
             }
-            object->Left -= x;
+            object->Left -= left;
             object->Top -= Top;
             if (whole) {
                 for (TnqView* hook : runner.State.HookList)

@@ -4,6 +4,7 @@
 
 #include "build_fixture.h"
 #include "engine/core/errors.h"
+#include "engine/model/subreport_view.h"
 
 using namespace nq;
 using namespace buildtest;
@@ -229,6 +230,58 @@ TEST_F(CrossBands, RowTotalsColumnTotalsAndTheGrandTotal)
     EXPECT_EQ(cells("Grand"), (std::vector<std::string>{"0@410,70:60"}));
     // A total of the row band outside the columns takes each record once.
     EXPECT_EQ(cells("Plain"), (std::vector<std::string>{"0@600,90:6"}));
+}
+
+// A cross-tab printed inside a sub-report lands at the sub-report's place like the row's
+// other objects; one with more columns than fit across the sheet is refused, since the
+// sheet to the right belongs to the page that prints the sub-report.
+TEST_F(CrossBands, ACrossTabInASubReportPrintsAtItsPlaceOrIsRefusedWhenTooWide)
+{
+    struct Case {
+        int columns;
+        bool fits;
+    };
+    // The sub-report starts at 300: three columns of 100 end at 600, five at 800.
+    for (const Case c : {Case{3, true}, Case{5, false}}) {
+        SCOPED_TRACE(c.columns);
+        report->Clear();
+        sink.Clear();
+        // Tables stay on the form: each case has its own.
+        const std::string columns = "Cols" + std::to_string(c.columns);
+        addTable("Rows" + std::to_string(c.columns), rowsOf("R", 2));
+        addTable(columns, rowsOf("C", c.columns));
+        TnqPage& main = page700();
+        addBand(main, btReportTitle, "Title", 0, 30);
+        auto sub = std::make_unique<TnqSubReportView>();
+        sub->Name = "SubCross";
+        sub->Left = 300;
+        sub->Top = 10;
+        sub->Width = 400;
+        sub->Height = 20;
+        sub->SubPageIndex = 1;
+        main.AddObject(std::move(sub));
+        TnqPage& page = page700();
+        addBand(page, btMasterData, "RowBand", 20, 20, "Rows" + std::to_string(c.columns));
+        addCrossBand(page, btCrossData, "Columns", 10, 100, columns);
+        addText(page, "Cell", 10, 20, 100, 20, "[R]-[C]");
+        if (!c.fits) {
+            try {
+                build();
+                ADD_FAILURE() << "built";
+            } catch (const Error& error) {
+                EXPECT_NE(std::string(error.what())
+                              .find("Cross-tab row RowBand of page 1, printed inside a sub-report"),
+                          std::string::npos)
+                    << error.what();
+            }
+            continue;
+        }
+        ASSERT_TRUE(build());
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(cells("Cell"),
+                  (std::vector<std::string>{"0@300,20:1-1", "0@400,20:1-2", "0@500,20:1-3",
+                                            "0@300,40:2-1", "0@400,40:2-2", "0@500,40:2-3"}));
+    }
 }
 
 } // namespace
