@@ -2,6 +2,7 @@
 
 #include "engine/build/build_progress.h"
 #include "engine/core/engine_state.h"
+#include "engine/core/errors.h"
 #include "engine/expr/expr_globals.h"
 #include "engine/model/controls/dialog_controls.h"
 #include "engine/model/controls/dialog_session.h"
@@ -51,13 +52,18 @@ private:
     bool wasShown_;
 };
 
-// Scripts run compiled; the source comes back when the template is restored.
-void compileInPlace(StringList& script)
+// Scripts run compiled; the source comes back when the template is restored. A dialog's
+// script that does not compile stops the run with its first error: run as far as it
+// compiled, it would leave the dialog without what its author wrote (a method named
+// without ";" after it, e.g. "Warehouse.SetFocus" alone, is such an error).
+void compileInPlace(StringList& script, const std::string& owner)
 {
     if (script.empty())
         return;
     StringList errors;
     exprGlobals().Interpreter.PrepareScript(script, script, errors);
+    if (!errors.empty())
+        throw Error(owner + ": " + errors.front());
 }
 
 // True when the page was closed with the cancel result.
@@ -68,12 +74,12 @@ bool initialiseDialogPage(TnqPage& page, TnqBuildProgress* progress)
     state.ActiveView = nullptr;
     bool visual = false;
     for (const auto& object : page.Objects) {
-        compileInPlace(object->Script);
+        compileInPlace(object->Script, object->Name);
         if (auto* control = dynamic_cast<TnqStdControl*>(object.get());
             control && control->IsVisual())
             visual = true;
     }
-    compileInPlace(page.Script);
+    compileInPlace(page.Script, page.Name);
 
     TnqDialogSession session(page);
     SessionScope scope(session);

@@ -15,13 +15,43 @@ using namespace buildtest;
 
 namespace {
 
+// The window side of a control that notes SETFOCUS.
+class FocusPeer : public TnqControlPeer {
+public:
+    FocusPeer(TnqStdControl& control, std::vector<std::string>& focused)
+        : control_(control), focused_(focused)
+    {
+    }
+    void Refresh() override {}
+    void SetFocus() override { focused_.push_back(control_.Name); }
+
+private:
+    TnqStdControl& control_;
+    std::vector<std::string>& focused_;
+};
+
 // A presenter that records what it was asked to show and acts as the test says.
 class ScriptedPresenter : public TnqDialogPresenter {
 public:
     std::function<void(TnqDialogSession&)> act;
-    std::vector<std::string> shown; // page names
+    std::vector<std::string> shown;   // page names
+    std::vector<std::string> focused; // controls a script focused, in order
     int32_t ShowModal(TnqDialogSession& session) override
     {
+        // Each control gets a window side that notes where the focus goes.
+        std::vector<std::unique_ptr<FocusPeer>> peers;
+        for (TnqStdControl* control : session.Controls()) {
+            peers.push_back(std::make_unique<FocusPeer>(*control, focused));
+            control->Peer = peers.back().get();
+        }
+        struct Detach {
+            TnqDialogSession& session;
+            ~Detach()
+            {
+                for (TnqStdControl* control : session.Controls())
+                    control->Peer = nullptr;
+            }
+        } detach{session};
         if (session.Activate())
             return session.ModalResult;
         shown.push_back(session.Page.Name);
@@ -182,6 +212,55 @@ TEST_F(DialogPages, APageScriptThatSetsTheResultIsNeverShownAndTwoDoesNotCancel)
     }
 }
 
+// A method without arguments is called when ";", "end" or "else" follows its name; named
+// alone it does not compile, and a dialog's script that does not compile stops the run
+// with the error, naming the page or control, instead of doing nothing.
+TEST_F(DialogPages, MethodsCallWithoutParenthesesAndScriptsThatDoNotCompileAreErrors)
+{
+    add<TnqEditControl>("Region").Text = "kept";
+    button("OK", mrOk);
+    // A run reads the template back afresh: the button is found again each time.
+    auto ok = [this]() -> TnqView& { return *report->Pages[0].Objects[1]; };
+    presenter.act = [](TnqDialogSession& s) { s.PressDefault(); };
+    TnqDialogPresenterScope scope(presenter);
+    struct Case {
+        StringList pageScript, buttonScript;
+        std::string error; // empty: built, Region focused once
+    };
+    const Case cases[] = {
+        {{"Region.SetFocus()"}, {}, ""},
+        {{"Region.SetFocus;"}, {}, ""},
+        {{"begin Region.SetFocus end"}, {}, ""},
+        {{"if 1 = 1 then Region.SetFocus else Region.SetFocus()"}, {}, ""},
+        {{"Region.SetFocus"}, {}, "Ask: Line 1/16: Need \":=\" here"},
+        {{"begin", "  Region.SetFocus", "  x := 1", "end"}, {}, "Ask: Line 3/3: Need \":=\" here"},
+        {{}, {"Pressed 1"}, "OK: Line 1/9: Need \":=\" here"},
+    };
+    for (const Case& c : cases) {
+        const StringList& script = c.pageScript.empty() ? c.buttonScript : c.pageScript;
+        SCOPED_TRACE(script.front());
+        show("[Region.Text]");
+        report->Pages[0].Script = c.pageScript;
+        ok().Script = c.buttonScript;
+        presenter.focused.clear();
+        ui.messages.clear();
+        sink.Clear();
+        EXPECT_EQ(build(), c.error.empty());
+        if (c.error.empty()) {
+            EXPECT_EQ(presenter.focused, std::vector<std::string>{"Region"});
+            EXPECT_EQ(printed(), "kept");
+            EXPECT_TRUE(ui.messages.empty());
+            continue;
+        }
+        EXPECT_TRUE(presenter.focused.empty());
+        EXPECT_EQ(sink.pages, 0);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].text.find(c.error), std::string::npos) << ui.messages[0].text;
+        // The template keeps the script as written.
+        EXPECT_EQ(script, c.pageScript.empty() ? ok().Script : report->Pages[0].Script);
+    }
+}
+
 TEST_F(DialogPages, WithoutVisibleControlsOnlyTheScriptRuns)
 {
     TnqDialogPresenterScope scope(presenter);
@@ -277,8 +356,9 @@ TEST_F(DialogPages, AnswersStandInForTheUser)
         sink.Clear();
         EXPECT_EQ(build(), c.built);
         EXPECT_EQ(sink.pages, c.built ? 1 : 0);
-        if (c.built)
+        if (c.built) {
             EXPECT_EQ(printed(), c.printed);
+        }
         EXPECT_EQ(global("Pressed").toText(), c.pressed);
         EXPECT_TRUE(answers.UnusedAnswers().empty());
     }
