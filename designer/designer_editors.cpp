@@ -2,6 +2,7 @@
 
 #include "designer/attribute_editor_dialogs.h"
 #include "designer/band_editor_dialogs.h"
+#include "designer/control_editor_dialogs.h"
 #include "designer/designer_windows.h"
 #include "designer/dictionary_dialog.h"
 #include "designer/expression_builder_dialog.h"
@@ -20,6 +21,7 @@ void registerDesignerEditors()
     registerFieldList();
     registerTextEditor();
     registerBandEditors();
+    registerControlEditors();
     registerOptionDialogs();
     designerWindows().RegisterWindow(DesignerWindow::Dictionary, openDictionaryEditor);
     registerPropertyWindow();

@@ -1,6 +1,7 @@
 #include "designer/designer_form.h"
 
 #include "designer/band_editor_dialogs.h"
+#include "designer/control_editor_dialogs.h"
 #include "designer/designer_files.h"
 #include "designer/designer_page.h"
 #include "designer/designer_windows.h"
@@ -762,8 +763,11 @@ void TnqDesignerForm::buildObjectToolBar()
     for (const TnqAddInEntry& entry : addInRegistry().entries()) {
         const bool control = entry.Kind == AddInKind::DialogControl;
         std::string hint = entry.ButtonHint.empty() ? entry.ClassName : entry.ButtonHint;
-        auto* a =
-            bar->addAction(glyphIcon(platform::toQString(hint).left(2)), platform::toQString(hint));
+        // A dialog control shows its own picture; another add-in the start of its hint.
+        QIcon icon = dialogControlIcon(entry.ButtonBitmap);
+        if (icon.isNull())
+            icon = glyphIcon(platform::toQString(hint).left(2));
+        auto* a = bar->addAction(icon, platform::toQString(hint));
         a->setCheckable(true);
         a->setVisible(control == dialog);
         a->setData(platform::toQString(entry.ClassName));

@@ -57,7 +57,9 @@ TnqView* TnqReport::CreateObject(TnqPage& page, uint8_t objectType, std::string_
     std::unique_ptr<TnqView> view = nq::CreateObject(objectType, className);
     if (!view)
         return nullptr;
-    view->Name = GenerateName(view->NameStem);
+    // Named as a property, so that a text which follows the name (a new dialog control's
+    // caption) takes it too.
+    view->SetProperty("Name", Variant(GenerateName(view->NameStem)));
     return &page.AddObject(std::move(view));
 }
 

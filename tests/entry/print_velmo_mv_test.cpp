@@ -6,12 +6,17 @@
 #include "../servers/server_databases.h"
 #include "entry/module/velmo_module.h"
 
+#include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
+#include <QTableView>
 #include <QTimer>
+#include <QToolBar>
 #include <QWidget>
 #include <dlfcn.h>
 #include <filesystem>
@@ -54,6 +59,8 @@ protected:
         ASSERT_NE(print, nullptr);
         exportTo = reinterpret_cast<ExportVelmoMvFunction>(::dlsym(module, "ExportVelmoMv"));
         ASSERT_NE(exportTo, nullptr);
+        showForm = reinterpret_cast<ShowVelmoMvFormFunction>(::dlsym(module, "ShowVelmoMvForm"));
+        ASSERT_NE(showForm, nullptr);
     }
     static void TearDownTestSuite()
     {
@@ -116,6 +123,7 @@ protected:
     static void* module;
     static PrintVelmoMvFunction print;
     static ExportVelmoMvFunction exportTo;
+    static ShowVelmoMvFormFunction showForm;
     QWidget hostWindow;
 };
 
@@ -123,6 +131,7 @@ QApplication* PrintVelmoMvTest::app = nullptr;
 void* PrintVelmoMvTest::module = nullptr;
 PrintVelmoMvFunction PrintVelmoMvTest::print = nullptr;
 ExportVelmoMvFunction PrintVelmoMvTest::exportTo = nullptr;
+ShowVelmoMvFormFunction PrintVelmoMvTest::showForm = nullptr;
 
 } // namespace
 
@@ -209,4 +218,53 @@ TEST_F(PrintVelmoMvTest, ExportWithoutAFileNameIsAnError)
         EXPECT_EQ(result, VelmoExportFailed);
         EXPECT_EQ(messages, "错误: No output file named\n");
     }
+}
+
+// The print form as the host shows it: the document's fetched rows in its grids; its
+// Button1 prints with no document (told so), its 退出 closes it and the call returns.
+TEST_F(PrintVelmoMvTest, TheFormShowsTheFetchedRowsAndItsButtonsAct)
+{
+    std::vector<int> rows;
+    std::vector<ModalWindow> messages;
+    bool closing = false;
+    QTimer timer;
+    timer.setInterval(50);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            messages.push_back(
+                {"message", box->windowTitle().toStdString(), box->text().toStdString(), ""});
+            box->accept();
+            return;
+        }
+        QWidget* form = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->windowTitle() == "fm_VelmoMvPrint")
+                form = w;
+        }
+        if (!form || closing)
+            return;
+        if (rows.empty()) {
+            for (const QTableView* grid : form->findChildren<QTableView*>())
+                rows.push_back(grid->model() ? grid->model()->rowCount() : -1);
+            // Pressed from outside this tick: its call waits in a message box.
+            QTimer::singleShot(0, form,
+                               [form] { form->findChild<QPushButton*>("Button1")->click(); });
+            return;
+        }
+        if (messages.empty())
+            return;
+        closing = true;
+        for (QAction* a : form->findChild<QToolBar*>("ToolBar1")->actions()) {
+            if (a->text() == QString::fromUtf8("退出"))
+                a->trigger();
+        }
+    });
+    timer.start();
+    showForm(uintptr_t(hostWindow.winId()), "20240001", "");
+    timer.stop();
+    // The alternative body view (the document's 17 rows), the headers (one), nothing.
+    EXPECT_EQ(rows, (std::vector<int>{17, 1, 0}));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "警告");
+    EXPECT_EQ(messages[0].text, "调拨单  不存在或没有明细!");
 }

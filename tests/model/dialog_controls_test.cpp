@@ -13,6 +13,7 @@
 #include "model_fixture.h"
 #include "platform/gbk_codec.h"
 
+#include <functional>
 #include <map>
 
 using namespace nq;
@@ -279,6 +280,33 @@ TEST_F(DialogControls, ANewControlsTextFollowsItsNameUntilChanged)
     button->SetProperty("Caption", Variant("OK"));
     button->SetProperty("Name", Variant("Button3"));
     EXPECT_EQ(button->Caption, "OK");
+
+    // Made by the report, as the designer inserts them: named and showing their names.
+    TnqReport report;
+    TnqPage& page = report.Pages.Add();
+    page.PageKind = ptDialog;
+    struct Case {
+        const char* className;
+        std::function<std::string(TnqView&)> text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"TnqButtonControl", [](TnqView& v) { return static_cast<TnqButtonControl&>(v).Caption; },
+         "Button1"},
+        {"TnqEditControl", [](TnqView& v) { return static_cast<TnqEditControl&>(v).Text; },
+         "Edit1"},
+        {"TnqLabelControl", [](TnqView& v) { return static_cast<TnqLabelControl&>(v).Caption; },
+         "Label1"},
+        {"TnqCheckBoxControl",
+         [](TnqView& v) { return static_cast<TnqCheckBoxControl&>(v).Caption; }, "CheckBox1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        TnqView* made = report.CreateObject(page, otAddIn, c.className);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->Name, c.shown);
+        EXPECT_EQ(c.text(*made), c.shown);
+    }
 }
 
 TEST_F(DialogControls, CheckingARadioButtonClearsTheOthersOfItsPage)

@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -140,6 +141,42 @@ TEST_F(DialogWindow, TypingAndChoosingWriteTheControlsValues)
     EXPECT_EQ(line->text(), "set");
     edit.SetProperty("Enabled", Variant(false));
     EXPECT_FALSE(line->isEnabled());
+}
+
+// The window takes the page's caption, border, colour, size and place.
+TEST_F(DialogWindow, TheWindowHasThePagesBorderColourBoundsAndPosition)
+{
+    add<TnqEditControl>("TnqEditControl", "Edit1");
+    struct Case {
+        uint8_t border, position;
+        int32_t color;
+        bool sizeable, centred;
+    };
+    const Case cases[] = {
+        {bsDialog, poDesigned, 0x0000FF, false, false},
+        {bsSizeable, poScreenCenter, clBtnFace, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.border));
+        page.BorderStyle = c.border;
+        page.Position = c.position;
+        page.Color = c.color;
+        page.Left = 30;
+        page.Top = 40;
+        TnqDialogForm form(session, nullptr);
+        form.show();
+        EXPECT_EQ(form.size(), QSize(300, 200));
+        EXPECT_EQ(form.minimumSize() != form.maximumSize(), c.sizeable);
+        const QPoint centre =
+            QGuiApplication::primaryScreen()->availableGeometry().center() - QPoint(150, 100);
+        EXPECT_EQ(form.pos(), c.centred ? centre : QPoint(30, 40));
+        if (!c.centred) {
+            EXPECT_EQ(form.palette().color(QPalette::Window), QColor(0xFF, 0, 0));
+        } else {
+            EXPECT_EQ(form.palette().color(QPalette::Window),
+                      QApplication::palette().color(QPalette::Window));
+        }
+    }
 }
 
 TEST_F(DialogWindow, ButtonsAndKeysCloseWithTheirModalResults)

@@ -3,7 +3,9 @@
 #include "engine/build/prepared_pages_sink.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/string_table.h"
+#include "engine/model/controls/dialog_session.h"
 #include "engine/model/report.h"
+#include "engine/output/qt/dialog_window.h"
 #include "engine/output/qt/preview_form.h"
 #include "engine/output/qt/preview_widget.h"
 #include "engine/output/qt/progress_form.h"
@@ -24,6 +26,23 @@ QPointer<QWidget>& ownerWindow()
     static QPointer<QWidget> window;
     return window;
 }
+
+// A report shown in windows asks its dialog pages in windows too, unless its caller put
+// a presenter of its own in place (answers given beforehand, a test).
+class DialogWindowsScope {
+public:
+    DialogWindowsScope() : given_(installDialogPresenter(nullptr))
+    {
+        installDialogPresenter(given_ ? given_ : &windows_);
+    }
+    ~DialogWindowsScope() { installDialogPresenter(given_); }
+    DialogWindowsScope(const DialogWindowsScope&) = delete;
+    DialogWindowsScope& operator=(const DialogWindowsScope&) = delete;
+
+private:
+    TnqDialogPresenter* given_;
+    QtDialogPresenter windows_;
+};
 
 } // namespace
 
@@ -73,6 +92,7 @@ void ShowBuiltPages(TnqReport& report)
 
 bool ShowReport(TnqReport& report)
 {
+    DialogWindowsScope dialogs;
     TnqProgressForm progress(OwnerWindow());
     if (!BuildPages(report, &progress))
         return false;
