@@ -6,6 +6,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/errors.h"
 #include "engine/model/band_view.h"
+#include "engine/model/control.h"
 #include "engine/model/memo_view.h"
 #include "engine/model/page.h"
 #include "engine/model/report.h"
@@ -675,7 +676,9 @@ TnqView* DesignerDocument::InsertObject(uint8_t objectType, const std::string& c
     view->Top = frame.top;
     view->Width = frame.width();
     view->Height = frame.height();
-    if (objectType != otBand && objectType != otSubReport) {
+    // A dialog control keeps its own look (the window face), not the text defaults.
+    const bool control = dynamic_cast<TnqControl*>(view) != nullptr;
+    if (objectType != otBand && objectType != otSubReport && !control) {
         view->FrameWidth = objectType == otLine ? Defaults.LineWidth : Defaults.FrameWidth;
         view->FrameColor = Defaults.FrameColor;
         if (objectType != otLine)

@@ -162,6 +162,7 @@ TEST_F(DialogPageDesign, ControlsComeFromTheToolbarShowAndMove)
     EXPECT_EQ(edit->Text, "Edit1");
     EXPECT_EQ((std::array{edit->Left, edit->Top, edit->Width, edit->Height}),
               (std::array{40, 32, 121, 21}));
+    EXPECT_EQ(edit->FillColor, clBtnFace); // not the text objects' default fill
 
     // It shows as the window will: a white field on the page's face colour.
     const QImage shown = page->grab().toImage();
