@@ -671,8 +671,8 @@ TEST_F(Examples, ADialogPageChoosesTheDatesAndTheWarehouseOfAList)
     struct Case {
         const char* name;
         std::vector<BuildOptions::Answer> answers;
-        std::vector<std::string> documents; // empty: nothing is built
-        std::string total, message;
+        std::vector<std::string> documents;
+        std::string total, message; // a message: nothing is built
     };
     const Case cases[] = {
         {"warehouse W01 in January",
@@ -697,6 +697,13 @@ TEST_F(Examples, ADialogPageChoosesTheDatesAndTheWarehouseOfAList)
          {"20240102", "20240105"},
          "共 2 笔, 合计数量 70",
          ""},
+        {"no transfer in the range: the count and the sum show 0",
+         {{"DateFrom", "Date", "2025-01-01"},
+          {"DateTo", "Date", "2025-01-31"},
+          {"Warehouse", "Text", "W01"}},
+         {},
+         "共 0 笔, 合计数量 0",
+         ""},
         {"cancelled",
          {{"Warehouse", "Text", "W01"}, {"ButtonCancel", "ModalResult", "2"}},
          {},
@@ -714,7 +721,7 @@ TEST_F(Examples, ADialogPageChoosesTheDatesAndTheWarehouseOfAList)
         answers = c.answers;
         removeOutputs("transfer_filter");
         const Built built = build("transfer_filter", {{"Transfers", exampleData("transfers.csv")}});
-        if (c.documents.empty()) {
+        if (!c.message.empty()) {
             EXPECT_FALSE(built.written);
             std::string messages;
             for (const std::string& m : built.result.messages)
