@@ -10,6 +10,7 @@
 #include "engine/model/memo_view.h"
 #include "engine/model/page.h"
 #include "engine/model/report.h"
+#include "engine/model/rich_view.h"
 
 #include <algorithm>
 #include <climits>
@@ -716,6 +717,29 @@ TnqView* DesignerDocument::InsertBand(int bandType, const platform::Rect& frame,
     Select(*band);
     NotifyObjectsChanged();
     return band;
+}
+
+TnqContextMenu DesignerDocument::ObjectMenuItems() const
+{
+    TnqContextMenu items;
+    if (TnqView* current = CurrentObject(); current && mayModify(*current))
+        current->FillContextMenu(items);
+    return items;
+}
+
+void DesignerDocument::RunObjectMenuItem(const TnqMenuItem& item)
+{
+    const std::vector<TnqView*> objects = modifiable(&mayModify);
+    if (objects.empty() || !item.OnClick)
+        return;
+    RecordChange(objects);
+    // The entry reaches the selection through the hook only while it runs.
+    struct Restore {
+        SelectionHook previous;
+        ~Restore() { installSelectionHook(std::move(previous)); }
+    } restore{installSelectionHook([this] { return SelectedInListOrder(); })};
+    item.OnClick();
+    NotifyObjectsChanged();
 }
 
 platform::Size DesignerDocument::PanelSize() const

@@ -8,6 +8,7 @@
 #include "designer/designer_options.h"
 #include "designer/undo_list.h"
 #include "engine/core/gbk_text.h"
+#include "engine/model/context_menu.h"
 #include "engine/model/enums.h"
 #include "engine/model/font.h"
 #include "platform/geometry.h"
@@ -153,6 +154,13 @@ public:
                           const platform::Rect& frame);
     // A band of that type, the page's list then ordered bands first.
     TnqView* InsertBand(int bandType, const platform::Rect& frame, int panelWidth);
+
+    // The context menu's own entries of the topmost selected object (FillContextMenu),
+    // when that object may be changed.
+    TnqContextMenu ObjectMenuItems() const;
+    // Runs one of those entries: one undo entry for the selected objects that may change,
+    // then the entry, which acts on the whole selection.
+    void RunObjectMenuItem(const TnqMenuItem& item);
 
     // The panel of the current page.
     platform::Size PanelSize() const;

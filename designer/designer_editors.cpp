@@ -9,6 +9,7 @@
 #include "designer/field_list_dialog.h"
 #include "designer/option_dialogs.h"
 #include "designer/property_window.h"
+#include "designer/rich_text_dialog.h"
 #include "designer/text_editor_dialog.h"
 
 namespace nq {
@@ -24,6 +25,7 @@ void registerDesignerEditors()
     registerControlEditors();
     registerOptionDialogs();
     designerWindows().RegisterWindow(DesignerWindow::Dictionary, openDictionaryEditor);
+    registerRichTextEditor();
     registerPropertyWindow();
 }
 

@@ -1040,22 +1040,14 @@ void TnqDesignerForm::showContextMenu(platform::Point p)
     menu.addAction(Action(DesignerAction::Edit));
     menu.addAction(Action(DesignerAction::BringToFront));
     menu.addAction(Action(DesignerAction::SendToBack));
-    TnqContextMenu items;
-    TnqView* current = doc_->CurrentObject();
-    if (current && doc_->SelectionCount() == 1 && mayModify(*current))
-        current->FillContextMenu(items);
+    const TnqContextMenu items = doc_->ObjectMenuItems();
     if (!items.empty())
         menu.addSeparator();
     for (const TnqMenuItem& item : items) {
         QAction* a = menu.addAction(platform::toQString(item.Caption));
         a->setCheckable(item.Checkable);
         a->setChecked(item.Checked);
-        connect(a, &QAction::triggered, this, [this, current, run = item.OnClick] {
-            doc_->RecordChange({current});
-            if (run)
-                run();
-            doc_->NotifyObjectsChanged();
-        });
+        connect(a, &QAction::triggered, this, [this, item] { doc_->RunObjectMenuItem(item); });
     }
     menu.exec(page_->mapToGlobal(QPoint(p.x, p.y)));
 }

@@ -346,9 +346,11 @@ void TnqRichView::FillContextMenu(TnqContextMenu& menu)
             objects = selectionHook()();
         else
             objects.push_back(this);
+        // Through the named property: text and rich text objects keep TextOnly in this
+        // flag bit, while a band keeps another setting there.
         for (TnqView* object : objects) {
             if (object && !(object->Restrictions & nqrfDontModify))
-                object->setFlag(flTextOnly, on);
+                object->SetProperty("TextOnly", Variant(on));
         }
     };
     menu.push_back(std::move(item));

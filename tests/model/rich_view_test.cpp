@@ -1,6 +1,7 @@
 #include "engine/core/binary_stream.h"
 #include "engine/core/errors.h"
 #include "engine/core/string_table.h"
+#include "engine/model/band_view.h"
 #include "engine/model/memo_view.h"
 #include "engine/model/property_list.h"
 #include "engine/model/report.h"
@@ -93,11 +94,13 @@ TEST_F(RichView, IsAnAddInWithItsPropertiesAndMenuEntry)
     EXPECT_EQ(rich->Flags & 0x10, 0);
 
     // The menu entry shows TextOnly and toggles it on every selected object that may
-    // be changed.
+    // be changed; a selected band keeps the setting it has in the same flag bit.
     TnqMemoView other;
     TnqMemoView locked;
     locked.Restrictions = nqrfDontModify;
-    installSelectionHook([&] { return std::vector<TnqView*>{rich, &other, &locked}; });
+    TnqBandView band(btMasterData);
+    band.Flags = 0;
+    installSelectionHook([&] { return std::vector<TnqView*>{rich, &other, &locked, &band}; });
     TnqContextMenu menu;
     rich->FillContextMenu(menu);
     ASSERT_EQ(menu.size(), 1u);
@@ -109,6 +112,8 @@ TEST_F(RichView, IsAnAddInWithItsPropertiesAndMenuEntry)
     EXPECT_TRUE(rich->hasFlag(flTextOnly));
     EXPECT_TRUE(other.hasFlag(flTextOnly));
     EXPECT_FALSE(locked.hasFlag(flTextOnly));
+    EXPECT_EQ(band.Flags, 0);
+    installSelectionHook(nullptr);
 }
 
 TEST_F(RichView, StoredRecordsReadBackWithTheirContent)

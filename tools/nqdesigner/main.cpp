@@ -10,6 +10,7 @@
 #include "engine/expr/expr_engine.h"
 #include "engine/model/controls/dialog_controls.h"
 #include "engine/model/report.h"
+#include "engine/model/rich_view.h"
 #include "engine/output/qt/preview_form.h"
 #include "engine/output/qt/show_report.h"
 #include "engine/printer/printer_model.h"
@@ -18,6 +19,7 @@
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_printer.h"
+#include "platform/qt/qt_rich_text.h"
 #include "platform/qt/qt_settings.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_translations.h"
@@ -136,6 +138,10 @@ int main(int argc, char** argv)
     nq::registerDesignerEditors();
     const std::unique_ptr<platform::QtCanvas> measuring = platform::QtCanvas::createMeasuring();
     platform::installMeasuringCanvas(measuring.get());
+    // Rich text objects are offered on the object toolbar and laid out over the same fonts.
+    platform::QtRichTextEngine richText;
+    platform::installRichTextEngine(&richText);
+    nq::registerRichObject();
     nq::SetPreparedPageEditor(nq::EditPreparedPage);
 
     platform::Component form(nullptr, "nqdesignerForm");
@@ -178,6 +184,7 @@ int main(int argc, char** argv)
         ui.setParent(nullptr);
     }
     nq::SetPreparedPageEditor({});
+    platform::installRichTextEngine(nullptr);
     platform::installMeasuringCanvas(nullptr);
     nq::stopPrinterModel();
     return status;
