@@ -3,6 +3,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/string_table.h"
 #include "engine/model/band_view.h"
+#include "engine/model/controls/dialog_controls.h"
 #include "engine/model/memo_view.h"
 #include "engine/model/picture_view.h"
 #include "engine/model/report.h"
@@ -54,6 +55,36 @@ void fill(nq::TnqReport& report)
     bold.charset = 134;
     rich->RichEdit.append(U"调拨 [X]\r€ second", bold);
     report.Dictionary.Variables = {{" Cat", ""}, {platform::utf8ToGbk("合计"), "SUM([JE0000])"}};
+
+    // A dialog page with controls holding values of each kind of their records.
+    nq::registerDialogControls();
+    nq::TnqPage& dialog = report.Pages.Add();
+    dialog.PageKind = nq::ptDialog;
+    dialog.Caption = platform::utf8ToGbk("选择");
+    dialog.Script = {"Region.SetFocus;"};
+    auto add = [&](const char* className) {
+        return report.CreateObject(dialog, nq::otAddIn, className);
+    };
+    auto* combo = static_cast<nq::TnqComboBoxControl*>(add("TnqComboBoxControl"));
+    combo->Style = nq::csLookup;
+    combo->Items = {platform::utf8ToGbk("北区;N01"), "All;*"};
+    combo->Font.Size = 12;
+    auto* button = static_cast<nq::TnqButtonControl*>(add("TnqButtonControl"));
+    button->SetModalResult(nq::mrCancel);
+    button->Caption = platform::utf8ToGbk("取消");
+    button->Script = {"ModalResult := 2"};
+    auto* lines = static_cast<nq::TnqMemoControl*>(add("TnqMemoControl"));
+    lines->Lines = {"a", "", "b"};
+    lines->ReadOnly = true;
+    auto* check = static_cast<nq::TnqCheckBoxControl*>(add("TnqCheckBoxControl"));
+    check->Checked = true;
+    check->Alignment = nq::taLeftJustify;
+    check->Enabled = false;
+    static_cast<nq::TnqDateEditControl*>(add("TnqDateEditControl"))->DateFormat = nq::dfLong;
+    auto* label = static_cast<nq::TnqLabelControl*>(add("TnqLabelControl"));
+    label->AutoSize = false;
+    label->WordWrap = true;
+    label->Color = 0x00FF00;
 }
 
 std::string writeTemp(const std::string& name, std::string_view bytes)
