@@ -343,6 +343,10 @@ BuildResult buildReport(const BuildOptions& options, nq::TnqBuildProgress* progr
     if (images) // pages too large for an image at the zoom asked
         result.warnings.insert(result.warnings.end(), images->Warnings().begin(),
                                images->Warnings().end());
+    for (const auto& job : exports) { // and for the page images at the resolution asked
+        const std::vector<std::string> warnings = job->Warnings();
+        result.warnings.insert(result.warnings.end(), warnings.begin(), warnings.end());
+    }
     // An object that could not be drawn (a damaged picture) fails the outputs it is in.
     const std::vector<std::string>& drawing = nq::engineState().DrawingErrors;
     if (!drawing.empty()) {

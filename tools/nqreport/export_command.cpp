@@ -184,6 +184,9 @@ int runExport(const Arguments& args)
         return 1;
     }
     job.Commit();
+    // Pages drawn smaller than the resolution asked, to stay within an image's size.
+    for (const std::string& warning : job.Warnings())
+        std::cerr << "nqreport: warning: " << warning << '\n';
     return 0;
 }
 

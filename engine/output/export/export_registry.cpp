@@ -195,6 +195,13 @@ bool ReportExport::Run(TnqReport& report, TnqEMFPages& pages, TnqBuildProgress* 
     return ExportPages(report, pages, *format_, progress);
 }
 
+std::vector<std::string> ReportExport::Warnings() const
+{
+    const auto* notes = output_ ? dynamic_cast<const ExportWarnings*>(output_.get())
+                                : dynamic_cast<const ExportWarnings*>(format_.get());
+    return notes ? notes->Warnings() : std::vector<std::string>();
+}
+
 void ReportExport::Commit()
 {
     if (output_)

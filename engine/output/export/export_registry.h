@@ -34,6 +34,16 @@ struct ExportOptions {
     bool HtmlTable = false;
 };
 
+// What a written export could not do as asked (a page image drawn smaller than the
+// resolution asked, to stay within an image's size): a format or an output that has
+// such things to say implements this beside its own interface.
+class ExportWarnings {
+public:
+    virtual ~ExportWarnings() = default;
+    // UTF-8, one a thing.
+    virtual const std::vector<std::string>& Warnings() const = 0;
+};
+
 struct ExportFormatInfo {
     std::string Name;                    // "XLSX"
     std::vector<std::string> Extensions; // lower case, without the dot; the first is usual
@@ -69,6 +79,8 @@ public:
     const ExportFormatInfo& Format() const { return *info_; }
     // Writes every page; false when stopped. Throws nq::Error, leaving no file.
     bool Run(TnqReport& report, TnqEMFPages& pages, TnqBuildProgress* progress = nullptr);
+    // What the written file could not give as asked (ExportWarnings), UTF-8.
+    std::vector<std::string> Warnings() const;
     // Puts the written file in place.
     void Commit();
     void Abort();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace nq {
@@ -140,6 +141,41 @@ std::string cssFontFamily(const std::string& fontName)
             "kaiti"})) // 宋体, 新宋体, 仿宋, 楷体
         return quoted + ",SimSun,'WenQuanYi Micro Hei',serif";
     return quoted + ",'WenQuanYi Micro Hei',sans-serif";
+}
+
+std::string svgWithFontFallbacks(const std::string& svg)
+{
+    static const std::string kAttribute = "font-family=\"";
+    const auto unescaped = [](std::string value) {
+        static const std::pair<const char*, char> kEntities[] = {
+            {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'}};
+        for (const auto& [entity, c] : kEntities)
+            for (size_t at = value.find(entity); at != std::string::npos;
+                 at = value.find(entity, at + 1))
+                value.replace(at, std::strlen(entity), 1, c);
+        return value;
+    };
+    std::string out;
+    out.reserve(svg.size() + svg.size() / 8);
+    size_t from = 0;
+    for (size_t at = svg.find(kAttribute); at != std::string::npos;
+         at = svg.find(kAttribute, from)) {
+        const size_t begin = at + kAttribute.size();
+        const size_t end = svg.find('"', begin);
+        if (end == std::string::npos)
+            break;
+        out.append(svg, from, begin - from);
+        // The list keeps no quote of its own but single ones; & is the one character
+        // left to escape in the attribute.
+        for (char c : cssFontFamily(platform::utf8ToGbk(unescaped(svg.substr(begin, end - begin)))))
+            if (c == '&')
+                out += "&amp;";
+            else
+                out += c;
+        from = end;
+    }
+    out.append(svg, from, std::string::npos);
+    return out;
 }
 
 std::string htmlText(const std::string& gbk)

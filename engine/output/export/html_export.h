@@ -45,6 +45,9 @@ private:
 
 // The CSS font-family list for a font name (GBK).
 std::string cssFontFamily(const std::string& fontName);
+// An SVG document (UTF-8) whose font-family attributes name the same families with the
+// fallbacks of cssFontFamily: a template's Windows fonts are on few other systems.
+std::string svgWithFontFallbacks(const std::string& svg);
 // Text (GBK) as HTML text in UTF-8, with &, <, > and quotes escaped.
 std::string htmlText(const std::string& gbk);
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/errors.h"
 #include "engine/output/export/export_registry.h"
+#include "engine/output/export/html_export.h"
 #include "engine/output/qt/page_files.h"
 #include "engine/prepared/prepared_page.h"
 #include "engine/printer/printer_metrics.h"
@@ -39,6 +40,7 @@ std::string PageImageFiles::NumberedPath(int number) const
 bool PageImageFiles::BeginDocument(const std::string& title)
 {
     Abort();
+    warnings_.clear();
     title_ = platform::gbkToUtf8(title);
     return true;
 }
@@ -92,7 +94,7 @@ void PageImageFiles::EndPage()
     Drawn drawn;
     drawn.image = std::move(canvas_);
     if (svg_) {
-        drawn.svg = svg_->finish();
+        drawn.svg = svgWithFontFallbacks(svg_->finish());
         svg_.reset();
     }
     ++pages_;

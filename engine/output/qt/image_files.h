@@ -4,6 +4,7 @@
 // name given; with more pages "name-001.png", "name-002.png" and on beside it. The
 // files go into place together in Commit.
 
+#include "engine/output/export/export_registry.h"
 #include "engine/output/page_output.h"
 
 #include <memory>
@@ -18,7 +19,7 @@ class SvgPage;
 
 namespace nq {
 
-class PageImageFiles : public PageOutput {
+class PageImageFiles : public PageOutput, public ExportWarnings {
 public:
     enum class Kind { Png, Svg };
 
@@ -37,7 +38,7 @@ public:
     // The file of page `number` (1-based) when the report has more than one page.
     std::string NumberedPath(int number) const;
     // Pages drawn smaller than asked to stay within an image's size (UTF-8).
-    const std::vector<std::string>& Warnings() const { return warnings_; }
+    const std::vector<std::string>& Warnings() const override { return warnings_; }
 
 private:
     // A drawn page whose file is not yet written: the first, until it is known

@@ -63,3 +63,23 @@ TEST(HtmlFonts, FamiliesWithFallbacks)
               "'宋体',SimSun,'WenQuanYi Micro Hei',serif");
     EXPECT_EQ(cssFontFamily("Odd'<Font>"), "'OddFont','WenQuanYi Micro Hei',sans-serif");
 }
+
+TEST(HtmlFonts, SvgFontFamiliesTakeTheSameFallbacks)
+{
+    struct Case {
+        const char* svg;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"<g font-family=\"宋体\" font-size=\"12\"><text font-family=\"Arial\">1</text></g>",
+         "<g font-family=\"'宋体',SimSun,'WenQuanYi Micro Hei',serif\" font-size=\"12\"><text "
+         "font-family=\"'Arial','Liberation Sans',Arial,sans-serif\">1</text></g>"},
+        // Entities of the name are read, and only & written back as one.
+        {"<text font-family=\"A&amp;B&apos;s\"/>",
+         "<text font-family=\"'A&amp;Bs','WenQuanYi Micro Hei',sans-serif\"/>"},
+        {"<text x=\"1\">font-family=</text>", "<text x=\"1\">font-family=</text>"},
+        {"<text font-family=\"cut", "<text font-family=\"cut"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(svgWithFontFallbacks(c.svg), c.expected) << c.svg;
+}

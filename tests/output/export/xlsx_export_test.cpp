@@ -2,12 +2,15 @@
 // XML reader): numbers as numbers with the format they were printed in, in the cells of
 // one grid for the whole report, texts as texts, merged cells, page breaks.
 
+#include "engine/core/errors.h"
 #include "export_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sys/resource.h>
 
 using namespace nq;
 using namespace exporttest;
@@ -142,6 +145,54 @@ TEST_F(XlsxExportTest, OneSheetPerPageWhenAsked)
     EXPECT_NE(all.find("cell C4 n 1 0.00"), std::string::npos) << all;
     EXPECT_NE(all.find("cell C4 n 2 0.00", second), std::string::npos) << all;
     EXPECT_EQ(all.find("break"), std::string::npos) << all;
+}
+
+// A sheet per page of a long report: the writer's own temporary file per sheet must not
+// run the program out of open files; each sheet keeps its values, a merge over two rows
+// included, whether the sheets were kept on disk (room for a file each) or not.
+TEST_F(XlsxExportTest, ASheetPerPageOfMorePagesThanOpenFilesIsWrittenWhole)
+{
+    constexpr int kPages = 1200; // more than the usual limit of 1 024 open files
+    for (int n = 1; n <= kPages; ++n)
+        addObjects({{40, 40, 100, 36, std::to_string(n) + ".50"},
+                    {140, 40, 100, 18, "p" + std::to_string(n)},
+                    {140, 58, 100, 18, "lower"}});
+    const auto open = std::distance(fs::directory_iterator("/proc/self/fd"), {});
+    for (const bool tight : {true, false}) {
+        SCOPED_TRACE(tight ? "few files may be opened" : "a file per sheet may be opened");
+        rlimit saved{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+        rlimit limit = saved;
+        limit.rlim_cur = tight ? rlim_t(open + 12) : std::max<rlim_t>(saved.rlim_cur, kPages + 200);
+        if (limit.rlim_cur > limit.rlim_max)
+            continue; // this machine allows no more
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+        bool written = false;
+        try {
+            written = exportTo("pages.xlsx", {.SheetPerPage = true});
+        } catch (const Error& e) {
+            ADD_FAILURE() << e.what();
+        }
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+        ASSERT_TRUE(written);
+
+        const auto lines = readBack(place / "pages.xlsx");
+        int sheets = 0;
+        for (auto it = lines.begin(); it != lines.end(); ++it) {
+            if (!it->starts_with("sheet "))
+                continue;
+            ++sheets;
+            const std::string n = it->substr(6);
+            const std::vector<std::string> expected = {
+                "cell A1 n " + n + ".5 0.00", "cell B1 s p" + n, "cell B2 s lower", "merge A1:A2"};
+            const auto next = std::find_if(
+                it + 1, lines.end(), [](const std::string& l) { return l.starts_with("sheet "); });
+            for (const std::string& line : expected)
+                ASSERT_NE(std::find(it, next, line), next) << "sheet " << n << ": " << line;
+        }
+        EXPECT_EQ(sheets, kPages);
+        fs::remove(place / "pages.xlsx");
+    }
 }
 
 // The spreadsheet writer, with the crypto library it brings, is loaded by the first
