@@ -605,12 +605,19 @@ std::string readAll(const fs::path& path)
 TEST_F(VelmoHostAlone, TheExportTakesItsFormatFromTheExtension)
 {
     const std::string host = shellQuoted(kVelmoDir + "/velmo-host");
-    for (const char* name : {"doc.pdf", "doc.txt", "doc.xlsx", "doc.html", "doc.csv"}) {
+    for (const char* name :
+         {"doc.pdf", "doc.txt", "doc.xlsx", "doc.html", "doc.csv", "doc.png", "doc.svg"}) {
         Outcome r = run(host + " --doc 20240001 --pdf " + shellQuoted((folder / name).string()));
         ASSERT_EQ(r.status, 0) << name << ": " << r.out;
     }
     EXPECT_TRUE(readAll(folder / "doc.html").starts_with("<!DOCTYPE html>"));
     EXPECT_TRUE(readAll(folder / "doc.xlsx").starts_with("PK"));
+    // The three sheets as numbered page images.
+    for (const char* name : {"doc-001.png", "doc-002.png", "doc-003.png"})
+        EXPECT_TRUE(readAll(folder / name).starts_with("\x89PNG\r\n\x1a\n")) << name;
+    for (const char* name : {"doc-001.svg", "doc-002.svg", "doc-003.svg"})
+        EXPECT_NE(readAll(folder / name).find("调拨单号"), std::string::npos) << name;
+    EXPECT_FALSE(fs::exists(folder / "doc-004.png"));
 
     // The text rows read as the PDF's rows, page after page.
     std::vector<std::string> pdfRows, textRows;
@@ -637,6 +644,25 @@ TEST_F(VelmoHostAlone, TheExportTakesItsFormatFromTheExtension)
     }
     EXPECT_EQ(textRows, pdfRows);
     ASSERT_EQ(goods.size(), 17u);
+
+    // The CSV's records too, its quoted fields (amounts with commas) taken whole.
+    std::vector<std::string> csvRows;
+    std::stringstream csv(readAll(folder / "doc.csv"));
+    for (std::string line; std::getline(csv, line);) {
+        std::string fields;
+        bool quoted = false;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"')
+                fields += line[++i];
+            else if (line[i] == '"')
+                quoted = !quoted;
+            else if (line[i] != ',' || quoted)
+                fields += line[i];
+        }
+        if (!withoutBlanks(fields).empty())
+            csvRows.push_back(withoutBlanks(fields));
+    }
+    EXPECT_EQ(csvRows, pdfRows);
 
     // In the spreadsheet each goods row holds its amount as a number shown with
     // thousands separators and two decimals, the rows in the order printed.
