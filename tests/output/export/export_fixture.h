@@ -28,6 +28,7 @@ struct Placed {
     uint32_t alignment = nq::nqtaLeft;
     uint16_t frame = nq::nqftNone;
     int16_t fontStyle = 0;
+    int32_t fill = nq::clNone; // 0x00BBGGRR
 };
 
 class ExportTest : public outputtest::OutputTest {
@@ -64,6 +65,7 @@ protected:
             memo.Alignment = p.alignment;
             memo.FrameTyp = p.frame;
             memo.Font.Style = p.fontStyle;
+            memo.FillColor = p.fill;
             nq::writePrintingRecord(memo, page.ObjectStream);
         }
         return page;

@@ -26,18 +26,25 @@ TEST_F(HtmlExportTest, PagesLaidOutAsPrintedWithTextEscaped)
     report.Title = platform::utf8ToGbk("调拨 <单>");
     addListPage({{"001", "<b>&amp;</b>", "1,234.50"}});
     addListPage({{"002", "螺丝", "-56.00"}});
+    addObjects({{40, 40, 200, 18, "marked", nqtaLeft, nqftNone, fsItalic, 0x0000FFFF}});
     ASSERT_TRUE(exportTo("list.html"));
     const std::string html = readFile(place / "list.html");
     EXPECT_TRUE(html.starts_with("<!DOCTYPE html>")) << html.substr(0, 200);
     EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
     EXPECT_NE(html.find("<title>调拨 &lt;单&gt;</title>"), std::string::npos);
-    EXPECT_EQ(count(html, "<div class=\"page\""), 2u);
+    EXPECT_EQ(count(html, "<div class=\"page\""), 3u);
     EXPECT_NE(html.find("&lt;b&gt;&amp;amp;&lt;/b&gt;</div>"), std::string::npos);
     EXPECT_EQ(html.find("<b>"), std::string::npos);
     EXPECT_NE(html.find(">螺丝</div>"), std::string::npos);
     // The amount keeps its right alignment inside its box; frames are borders.
     EXPECT_NE(html.find("text-align:right;"), std::string::npos);
     EXPECT_NE(html.find("border-left:"), std::string::npos);
+    // A fill is a box of its own behind the text; the font's style goes with the text.
+    EXPECT_NE(html.find(";background:#ffff00\"></div>"), std::string::npos) << html;
+    const size_t marked = html.find(">marked</div>");
+    ASSERT_NE(marked, std::string::npos);
+    EXPECT_NE(html.substr(html.rfind("<div", marked), marked).find("font-style:italic"),
+              std::string::npos);
     EXPECT_TRUE(html.ends_with("</body>\n</html>\n"));
 }
 

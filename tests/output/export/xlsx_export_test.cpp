@@ -103,16 +103,19 @@ TEST_F(XlsxExportTest, OneGridAcrossPagesWithNumbersAsNumbers)
     EXPECT_EQ(all.find("<f>"), std::string::npos);
 }
 
-TEST_F(XlsxExportTest, FontsAlignmentAndFramesAsPrinted)
+TEST_F(XlsxExportTest, FontsAlignmentFramesAndFillsAsPrinted)
 {
     addListPage({{"001", "a", "1.00"}});
+    addObjects({{40, 40, 80, 18, "marked", nq::nqtaLeft, nq::nqftNone, nq::fsItalic,
+                 0x0000FFFF}}); // yellow
     ASSERT_TRUE(exportTo("look.xlsx"));
     const auto lines = readBack(place / "look.xlsx", "--styles");
     for (const char* line : {
-             "style A1 Arial 10 bold center borders=----", // the title, unframed
-             "style A3 Arial 10 left borders=LRTB",        // the framed header
-             "style C4 Arial 10 right borders=LRTB",       // an amount
-             "style B3 Arial 10 left borders=LRTB",        // the next header
+             "style A1 Arial 10 bold center borders=----",             // the title, unframed
+             "style A3 Arial 10 left borders=LRTB",                    // the framed header
+             "style C4 Arial 10 right borders=LRTB",                   // an amount
+             "style B3 Arial 10 left borders=LRTB",                    // the next header
+             "style A5 Arial 10 italic left borders=---- fill=ffff00", // page 2
          })
         EXPECT_TRUE(has(lines, line)) << line << "\n" << joined(lines);
 }

@@ -2,7 +2,7 @@
 """Prints what a spreadsheet holds, one line per cell and per sheet fact, for tests:
    sheet NAME | cell REF n VALUE FORMAT | cell REF s TEXT | merge RANGE | break ROW
    | col FIRST-LAST WIDTH; with --styles also "style REF FONT SIZE [bold] [italic]
-   ALIGN borders=LRTB" for every cell."""
+   ALIGN borders=LRTB [fill=RRGGBB]" for every cell."""
 import re
 import sys
 import zipfile
@@ -39,12 +39,19 @@ for b in styles.findall("m:borders/m:border", NS):
         e = b.find("m:" + side, NS)
         sides += letter if e is not None and e.get("style") else "-"
     borders.append(sides)
+fills = []
+for f in styles.findall("m:fills/m:fill", NS):
+    p = f.find("m:patternFill", NS)
+    color = p.find("m:fgColor", NS) if p is not None else None
+    solid = p is not None and p.get("patternType") == "solid" and color is not None
+    fills.append(" fill=%s" % color.get("rgb", "?")[-6:].lower() if solid else "")
 looks = []
 for xf in styles.findall("m:cellXfs/m:xf", NS):
     a = xf.find("m:alignment", NS)
     align = a.get("horizontal", "general") if a is not None else "general"
-    looks.append("%s %s borders=%s" % (fonts[int(xf.get("fontId", "0"))], align,
-                                       borders[int(xf.get("borderId", "0"))]))
+    looks.append("%s %s borders=%s%s" % (fonts[int(xf.get("fontId", "0"))], align,
+                                         borders[int(xf.get("borderId", "0"))],
+                                         fills[int(xf.get("fillId", "0"))]))
 
 workbook = ET.fromstring(book.read("xl/workbook.xml"))
 rels = ET.fromstring(book.read("xl/_rels/workbook.xml.rels"))
