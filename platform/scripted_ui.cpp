@@ -24,12 +24,14 @@ MessageResult ScriptedUi::messageBox(const std::string& text, const std::string&
 std::optional<std::string> ScriptedUi::openFileName(const FileDialogRequest& request)
 {
     prompts.push_back(request.title);
+    filters.push_back(request.filter);
     return takeOr<std::optional<std::string>>(fileAnswers, std::nullopt);
 }
 
 std::optional<std::string> ScriptedUi::saveFileName(const FileDialogRequest& request)
 {
     prompts.push_back(request.title);
+    filters.push_back(request.filter);
     return takeOr<std::optional<std::string>>(fileAnswers, std::nullopt);
 }
 

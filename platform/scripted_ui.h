@@ -22,6 +22,7 @@ public:
 
     std::vector<Message> messages;
     std::vector<std::string> prompts; // captions of file dialogs and input boxes, in order
+    std::vector<std::string> filters; // the file types file dialogs offered, in order
 
     std::deque<MessageResult> messageAnswers;
     std::deque<std::optional<std::string>> fileAnswers;

@@ -254,6 +254,10 @@ TEST_F(PreviewWindow, TheExportButtonWritesTheFormatTheNameAsks)
     EXPECT_EQ(button->toolTip().toStdString(), "导出");
     ui.fileAnswers.push_back((dir / "pages.txt").string());
     QTest::mouseClick(button, Qt::LeftButton);
+    // The dialog offers every registered format by its extensions.
+    ASSERT_EQ(ui.filters.size(), 1u);
+    EXPECT_EQ(ui.filters[0], "XLSX|*.xlsx|HTML|*.html;*.htm|CSV|*.csv|Text|*.txt;*.tsv|PDF|*.pdf|"
+                             "PNG|*.png|SVG|*.svg");
     std::ifstream in(dir / "pages.txt", std::ios::binary);
     const std::string written((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(written, "Page 1\nLine 1.1\nPage 2\nLine 2.1\n");

@@ -169,3 +169,47 @@ TEST_P(ExportContract, AStopOrAnErrorLeavesTheOldFileAndNoTemporary)
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, ExportContract, ::testing::ValuesIn(registeredNames()),
                          [](const auto& info) { return info.param; });
+
+namespace {
+
+class PageImageExport : public ExportTest {
+protected:
+    void SetUp() override
+    {
+        platform::ensureGuiApplication();
+        registerDrawnExportFormats();
+        ExportTest::SetUp();
+        addObjects({{40, 40, 300, 18, "Page one"}});
+    }
+};
+
+} // namespace
+
+// An A4 page (210 x 297 mm) as an image of as many pixels as the resolution asked gives.
+TEST_F(PageImageExport, PagesAreDrawnAtTheResolutionAsked)
+{
+    for (const int dpi : {50, 96, 200}) {
+        SCOPED_TRACE(dpi);
+        const double width = 210 / 25.4 * dpi;
+        const double height = 297 / 25.4 * dpi;
+        ASSERT_TRUE(exportTo("page.png", {.Dpi = dpi}));
+        const QImage image(QString::fromStdString((place / "page.png").string()));
+        EXPECT_NEAR(image.width(), width, 1.0);
+        EXPECT_NEAR(image.height(), height, 1.0);
+
+        ASSERT_TRUE(exportTo("page.svg", {.Dpi = dpi}));
+        const std::string svg = readFile(place / "page.svg");
+        const size_t box = svg.find("viewBox=\"0 0 ");
+        ASSERT_NE(box, std::string::npos);
+        int boxWidth = 0, boxHeight = 0;
+        ASSERT_EQ(std::sscanf(svg.c_str() + box, "viewBox=\"0 0 %d %d", &boxWidth, &boxHeight), 2);
+        EXPECT_NEAR(boxWidth, width, 1.0);
+        EXPECT_NEAR(boxHeight, height, 1.0);
+        // Whatever the resolution, the drawing is as wide as the paper.
+        double millimetres = 0;
+        ASSERT_EQ(std::sscanf(svg.c_str() + svg.find("<svg width=\""), "<svg width=\"%lfmm",
+                              &millimetres),
+                  1);
+        EXPECT_NEAR(millimetres, 210, 1.0);
+    }
+}
