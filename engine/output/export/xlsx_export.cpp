@@ -9,15 +9,12 @@
 #include "platform/staged_file.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <dlfcn.h>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -103,24 +100,6 @@ constexpr lxw_row_t kMaxRows = 1048576;
 constexpr lxw_col_t kMaxColumns = 16384;
 constexpr size_t kMaxPageBreaks = 1023;
 
-// Files the program may still open.
-long freeDescriptors()
-{
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return LONG_MAX;
-    long open = 0;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end;
-         it.increment(error))
-        ++open;
-    return long(limit.rlim_cur) - open;
-}
-
-// Files kept free beside the sheets' own: the workbook's parts while it is closed, the
-// spreadsheet itself and whatever else the program writes at the same time.
-constexpr long kSpareDescriptors = 64;
-
 // Report units to screen pixels, the unit the sheet's row heights and column widths
 // are given in.
 double pixels(int units)
@@ -196,12 +175,12 @@ struct XlsxExport::Private {
     std::string path;
     bool sheetPerPage = false;
     std::unique_ptr<platform::StagedFile> file;
-    std::string title; // UTF-8
-    int surveyed = 0;  // pages
     lxw_workbook* workbook = nullptr;
-    // Each sheet's rows go to a temporary file of its own as they are written, held open
-    // until the workbook is closed; with more sheets than the program may open files, the
-    // sheets are held in memory instead.
+    // The rows of one sheet for the whole report are streamed: the library writes each
+    // to the sheet's temporary file as the next begins. A sheet per page is held in
+    // memory instead: a streamed sheet keeps its temporary file open until the workbook
+    // is closed (thousands of pages ran out of open files) and a row buffer of every
+    // column (about 130 KB a sheet, more than the cells of a page take).
     bool constantMemory = true;
     lxw_worksheet* sheet = nullptr;
     ReportGrid grid;
@@ -221,20 +200,6 @@ struct XlsxExport::Private {
     {
         if (error != LXW_NO_ERROR)
             throw Error("\"" + gbkPath() + "\": " + xlsxWriter().lxw_strerror(error));
-    }
-
-    void openWorkbook()
-    {
-        const long sheetsAtOnce = sheetPerPage ? std::max(surveyed, 1) : 1;
-        constantMemory = sheetsAtOnce + kSpareDescriptors <= freeDescriptors();
-        lxw_workbook_options options{};
-        options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
-        workbook = xlsxWriter().workbook_new_opt(file->temporaryPath().c_str(), &options);
-        if (!workbook)
-            throw Error("\"" + gbkPath() + "\": the workbook could not be created");
-        lxw_doc_properties properties{};
-        properties.title = title.data();
-        check(xlsxWriter().workbook_set_properties(workbook, &properties));
     }
 
     void newSheet(const ExportedPage& page)
@@ -452,10 +417,16 @@ void XlsxExport::BeginDocument(const std::string& title)
     Abort();
     xlsxWriter(); // a missing library fails the export before any file is made
     d->file = std::make_unique<platform::StagedFile>(d->path);
-    // The workbook is made once the pages are counted: how many sheets there are
-    // decides how it holds them.
-    d->title = platform::gbkToUtf8(title);
-    d->surveyed = 0;
+    d->constantMemory = !d->sheetPerPage;
+    lxw_workbook_options options{};
+    options.constant_memory = d->constantMemory ? LXW_TRUE : LXW_FALSE;
+    d->workbook = xlsxWriter().workbook_new_opt(d->file->temporaryPath().c_str(), &options);
+    if (!d->workbook)
+        throw Error("\"" + d->gbkPath() + "\": the workbook could not be created");
+    lxw_doc_properties properties{};
+    std::string utf8Title = platform::gbkToUtf8(title);
+    properties.title = utf8Title.data();
+    d->check(xlsxWriter().workbook_set_properties(d->workbook, &properties));
     d->grid = {};
     d->settled = false;
     d->sheet = nullptr;
@@ -468,7 +439,6 @@ void XlsxExport::BeginDocument(const std::string& title)
 
 void XlsxExport::SurveyPage(const ExportedPage& page)
 {
-    ++d->surveyed;
     d->grid.Survey(page);
     for (const ExportedObject& object : page.Objects) {
         if (!ReportGrid::Placed(object) || object.Lines.size() != 1)
@@ -481,10 +451,8 @@ void XlsxExport::SurveyPage(const ExportedPage& page)
 
 void XlsxExport::WritePage(const ExportedPage& page)
 {
-    if (!d->file)
-        throw Error("No document is open in \"" + d->gbkPath() + "\"");
     if (!d->workbook)
-        d->openWorkbook();
+        throw Error("No document is open in \"" + d->gbkPath() + "\"");
     if (!d->settled) {
         d->grid.Settle();
         d->settled = true;
@@ -494,10 +462,8 @@ void XlsxExport::WritePage(const ExportedPage& page)
 
 void XlsxExport::Finish()
 {
-    if (!d->file)
-        throw Error("No document is open in \"" + d->gbkPath() + "\"");
     if (!d->workbook)
-        d->openWorkbook();
+        throw Error("No document is open in \"" + d->gbkPath() + "\"");
     if (!d->sheet)
         d->newSheet({});
     d->closeSheet();

@@ -5,8 +5,8 @@
 // (or one sheet per page); numbers and dates as values with the display format they
 // were printed in, fonts, alignment, frames as cell borders and fills. Rows are
 // written as they come (the library's constant-memory mode), so a long report costs
-// no more memory than a page; only a sheet per page of more pages than the program
-// may open files (each streamed sheet holds one) is kept in memory until written.
+// no more memory than a page; a sheet per page is kept in memory until written (a
+// streamed sheet would hold a file open and a row buffer of its own to the end).
 
 #include "engine/output/export/export_format.h"
 

@@ -150,9 +150,9 @@ TEST_F(XlsxExportTest, OneSheetPerPageWhenAsked)
     EXPECT_EQ(all.find("break"), std::string::npos) << all;
 }
 
-// A sheet per page of a long report: the writer's own temporary file per sheet must not
-// run the program out of open files; each sheet keeps its values, a merge over two rows
-// included, whether the sheets were kept on disk (room for a file each) or not.
+// A sheet per page of a long report is written with few files open (a streamed sheet
+// held one each until the end, and thousands of pages ran out of them); each sheet keeps
+// its values, a merge over two rows included.
 TEST_F(XlsxExportTest, ASheetPerPageOfMorePagesThanOpenFilesIsWrittenWhole)
 {
     constexpr int kPages = 1200; // more than the usual limit of 1 024 open files
@@ -161,41 +161,34 @@ TEST_F(XlsxExportTest, ASheetPerPageOfMorePagesThanOpenFilesIsWrittenWhole)
                     {140, 40, 100, 18, "p" + std::to_string(n)},
                     {140, 58, 100, 18, "lower"}});
     const auto open = std::distance(fs::directory_iterator("/proc/self/fd"), {});
-    for (const bool tight : {true, false}) {
-        SCOPED_TRACE(tight ? "few files may be opened" : "a file per sheet may be opened");
-        rlimit saved{};
-        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-        rlimit limit = saved;
-        limit.rlim_cur = tight ? rlim_t(open + 12) : std::max<rlim_t>(saved.rlim_cur, kPages + 200);
-        if (limit.rlim_cur > limit.rlim_max)
-            continue; // this machine allows no more
-        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
-        bool written = false;
-        try {
-            written = exportTo("pages.xlsx", {.SheetPerPage = true});
-        } catch (const Error& e) {
-            ADD_FAILURE() << e.what();
-        }
-        ::setrlimit(RLIMIT_NOFILE, &saved);
-        ASSERT_TRUE(written);
-
-        const auto lines = readBack(place / "pages.xlsx");
-        int sheets = 0;
-        for (auto it = lines.begin(); it != lines.end(); ++it) {
-            if (!it->starts_with("sheet "))
-                continue;
-            ++sheets;
-            const std::string n = it->substr(6);
-            const std::vector<std::string> expected = {
-                "cell A1 n " + n + ".5 0.00", "cell B1 s p" + n, "cell B2 s lower", "merge A1:A2"};
-            const auto next = std::find_if(
-                it + 1, lines.end(), [](const std::string& l) { return l.starts_with("sheet "); });
-            for (const std::string& line : expected)
-                ASSERT_NE(std::find(it, next, line), next) << "sheet " << n << ": " << line;
-        }
-        EXPECT_EQ(sheets, kPages);
-        fs::remove(place / "pages.xlsx");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(open + 12);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    bool written = false;
+    try {
+        written = exportTo("pages.xlsx", {.SheetPerPage = true});
+    } catch (const Error& e) {
+        ADD_FAILURE() << e.what();
     }
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(written);
+
+    const auto lines = readBack(place / "pages.xlsx");
+    int sheets = 0;
+    for (auto it = lines.begin(); it != lines.end(); ++it) {
+        if (!it->starts_with("sheet "))
+            continue;
+        ++sheets;
+        const std::string n = it->substr(6);
+        const auto next = std::find_if(
+            it + 1, lines.end(), [](const std::string& l) { return l.starts_with("sheet "); });
+        for (const std::string& line : {"cell A1 n " + n + ".5 0.00", "cell B1 s p" + n,
+                                        std::string("cell B2 s lower"), std::string("merge A1:A2")})
+            ASSERT_NE(std::find(it, next, line), next) << "sheet " << n << ": " << line;
+    }
+    EXPECT_EQ(sheets, kPages);
 }
 
 // The spreadsheet writer, with the crypto library it brings, is loaded by the first
