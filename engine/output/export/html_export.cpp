@@ -7,6 +7,7 @@
 #include "platform/staged_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -47,6 +48,15 @@ std::string fontStyle(const ExportedObject& object)
     return style;
 }
 
+// How thick a frame line is drawn: a double one is three lines of the frame's width,
+// the middle one in the fill's colour, which CSS draws as one "double" border.
+double frameLineWidth(const ExportedObject& object)
+{
+    if (object.FrameStyle == psDouble)
+        return 3 * std::max(1.0f, std::nearbyint(object.FrameWidth));
+    return std::max(1.0f, object.FrameWidth);
+}
+
 std::string borderStyle(const ExportedObject& object)
 {
     if (object.FrameTyp == nqftNone || object.FrameWidth <= 0)
@@ -57,7 +67,7 @@ std::string borderStyle(const ExportedObject& object)
                        : object.FrameStyle == psDashDot    ? "dashed"
                        : object.FrameStyle == psDashDotDot ? "dotted"
                                                            : "solid";
-    const std::string border = ":" + px(std::max(1.0f, object.FrameWidth)) + " " + line + " " +
+    const std::string border = ":" + px(frameLineWidth(object)) + " " + line + " " +
                                hexColor(exportRgb(object.FrameColor, 0));
     std::string style;
     if (object.FrameTyp & nqftLeft)
@@ -259,7 +269,7 @@ std::string HtmlExport::pageMarkup(const ExportedPage& page) const
         // of neighbouring objects fall on one line.
         const std::string border = borderStyle(object);
         if (!border.empty()) {
-            const double line = std::max(1.0f, object.FrameWidth);
+            const double line = frameLineWidth(object);
             html += "<div style=\"left:" + px(x(box.Left) - line / 2) +
                     ";top:" + px(y(box.Top) - line / 2) + ";width:" + px(w(box.width()) + line) +
                     ";height:" + px(h(box.height()) + line) + border + "\"></div>\n";

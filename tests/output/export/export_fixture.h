@@ -29,6 +29,7 @@ struct Placed {
     uint16_t frame = nq::nqftNone;
     int16_t fontStyle = 0;
     int32_t fill = nq::clNone; // 0x00BBGGRR
+    uint16_t frameStyle = nq::psSolid;
 };
 
 class ExportTest : public outputtest::OutputTest {
@@ -66,6 +67,7 @@ protected:
             memo.FrameTyp = p.frame;
             memo.Font.Style = p.fontStyle;
             memo.FillColor = p.fill;
+            memo.FrameStyle = p.frameStyle;
             nq::writePrintingRecord(memo, page.ObjectStream);
         }
         return page;

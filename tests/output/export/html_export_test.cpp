@@ -26,7 +26,9 @@ TEST_F(HtmlExportTest, PagesLaidOutAsPrintedWithTextEscaped)
     report.Title = platform::utf8ToGbk("调拨 <单>");
     addListPage({{"001", "<b>&amp;</b>", "1,234.50"}});
     addListPage({{"002", "螺丝", "-56.00"}});
-    addObjects({{40, 40, 200, 18, "marked", nqtaLeft, nqftNone, fsItalic, 0x0000FFFF}});
+    addObjects(
+        {{40, 40, 200, 18, "marked", nqtaLeft, nqftNone, fsItalic, 0x0000FFFF},
+         {40, 80, 200, 30, "underlined twice", nqtaCenter, nqftBottom, 0, clNone, psDouble}});
     ASSERT_TRUE(exportTo("list.html"));
     const std::string html = readFile(place / "list.html");
     EXPECT_TRUE(html.starts_with("<!DOCTYPE html>")) << html.substr(0, 200);
@@ -39,6 +41,8 @@ TEST_F(HtmlExportTest, PagesLaidOutAsPrintedWithTextEscaped)
     // The amount keeps its right alignment inside its box; frames are borders.
     EXPECT_NE(html.find("text-align:right;"), std::string::npos);
     EXPECT_NE(html.find("border-left:"), std::string::npos);
+    // A double frame line is drawn three lines of its width thick (one width is a unit).
+    EXPECT_NE(html.find("border-bottom:3.1px double #000000"), std::string::npos);
     // A fill is a box of its own behind the text; the font's style goes with the text.
     EXPECT_NE(html.find(";background:#ffff00\"></div>"), std::string::npos) << html;
     const size_t marked = html.find(">marked</div>");
