@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 namespace nq {
 
@@ -77,46 +79,45 @@ platform::Canvas& PageImageFiles::PageCanvas()
     throw Error("No page is open in \"" + platform::utf8ToGbk(path_) + "\"");
 }
 
-void PageImageFiles::write(Drawn& page, const std::string& target)
-{
-    files_.push_back(std::make_unique<platform::StagedFile>(target));
-    if (page.image)
-        platform::savePng(*page.image, *files_.back());
-    else
-        files_.back()->write(page.svg);
-    files_.back()->finish();
-}
-
 void PageImageFiles::EndPage()
 {
     if (!canvas_ && !svg_)
         return;
-    Drawn drawn;
-    drawn.image = std::move(canvas_);
-    if (svg_) {
-        drawn.svg = svgWithFontFallbacks(svg_->finish());
-        svg_.reset();
-    }
     ++pages_;
-    if (pages_ == 1) {
-        first_ = std::make_unique<Drawn>(std::move(drawn));
-        return;
-    }
-    if (first_) {
-        write(*first_, NumberedPath(1));
+    if (pages_ == 2 && first_) {
+        // More than one page: the first takes its number. Its file is copied, not
+        // renamed, since a staged file goes to the name it was made for.
+        std::ifstream in(first_->temporaryPath(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        if (!in.good() && !in.eof())
+            throw Error("\"" + platform::utf8ToGbk(path_) + "\" could not be read back");
+        files_.push_back(std::make_unique<platform::StagedFile>(NumberedPath(1)));
+        files_.back()->write(bytes);
+        files_.back()->finish();
         first_.reset();
     }
-    write(drawn, NumberedPath(pages_));
+    // Each page is encoded and its file closed at once: only the page being drawn is
+    // held as an image, and no page holds a descriptor.
+    auto file = std::make_unique<platform::StagedFile>(pages_ == 1 ? path_ : NumberedPath(pages_));
+    if (canvas_)
+        platform::savePng(*canvas_, *file);
+    else
+        file->write(svgWithFontFallbacks(svg_->finish()));
+    canvas_.reset();
+    svg_.reset();
+    file->finish();
+    if (pages_ == 1)
+        first_ = std::move(file);
+    else
+        files_.push_back(std::move(file));
 }
 
 void PageImageFiles::Finish()
 {
     canvas_.reset();
     svg_.reset();
-    if (first_) {
-        write(*first_, path_);
-        first_.reset();
-    }
+    if (first_)
+        files_.push_back(std::move(first_));
     finished_ = true;
 }
 

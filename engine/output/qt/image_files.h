@@ -41,21 +41,15 @@ public:
     const std::vector<std::string>& Warnings() const override { return warnings_; }
 
 private:
-    // A drawn page whose file is not yet written: the first, until it is known
-    // whether it is the only one.
-    struct Drawn {
-        std::unique_ptr<platform::QtCanvas> image;
-        std::string svg;
-    };
-    void write(Drawn& page, const std::string& target);
-
     std::string path_;
     Kind kind_;
     int dpi_;
     std::string title_;
     std::unique_ptr<platform::QtCanvas> canvas_;
     std::unique_ptr<platform::SvgPage> svg_;
-    std::unique_ptr<Drawn> first_;
+    // The first page's file, written under the name given until a second page shows
+    // that the pages are numbered.
+    std::unique_ptr<platform::StagedFile> first_;
     int pages_ = 0;
     std::vector<std::unique_ptr<platform::StagedFile>> files_;
     std::vector<std::string> warnings_;
