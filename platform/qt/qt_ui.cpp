@@ -5,21 +5,26 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace platform {
 namespace {
 
-// "描述|*.nqp|全部|*.*" to Qt's "描述 (*.nqp);;全部 (*.*)".
+// "描述|*.nqp|全部|*.*" to Qt's "描述 (*.nqp);;全部 (*.*)"; a description that already
+// shows its patterns ("描述 (*.nqp)|*.nqp") is not given them twice.
 QString qtFilter(const std::string& filter)
 {
     QStringList parts = toQString(filter).split(QLatin1Char('|'));
     QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        out << parts[i] + QStringLiteral(" (") +
-                   QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-                   QLatin1Char(')');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString shown = QStringLiteral(" (") +
+                              QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+                              QLatin1Char(')');
+        out << (parts[i].endsWith(shown) ? parts[i] : parts[i] + shown);
+    }
     return out.join(QStringLiteral(";;"));
 }
 
@@ -101,9 +106,22 @@ std::optional<std::string> QtUi::saveFileName(const FileDialogRequest& request)
                        qtFilter(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(toQString(request.defaultExt));
+    // A name typed without an extension takes the one of the entry chosen, so that
+    // choosing "(*.nqt)" and typing a bare name writes that kind of file (and the
+    // question before overwriting is asked about that file).
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
+        const QRegularExpressionMatch match = pattern.match(f);
+        if (match.hasMatch())
+            dialog.setDefaultSuffix(match.captured(1));
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return chosen(dialog.selectedFiles().front());
+    // Qt leaves a name bare when a folder of that name lies in the current folder.
+    QString name = dialog.selectedFiles().front();
+    if (!QFileInfo(name).fileName().contains(QLatin1Char('.')) && !dialog.defaultSuffix().isEmpty())
+        name += QLatin1Char('.') + dialog.defaultSuffix();
+    return chosen(name);
 }
 
 std::optional<std::string> QtUi::inputText(const std::string& caption, const std::string& prompt,

@@ -1,6 +1,8 @@
 #include "designer/design_surface.h"
 #include "designer_fixture.h"
+#include "engine/model/controls/dialog_controls.h"
 #include "engine/model/memo_view.h"
+#include "engine/model/rich_view.h"
 #include "engine/model/subreport_view.h"
 
 using namespace nq;
@@ -100,6 +102,45 @@ TEST_F(SurfaceTest, InsertingAFrameAPictureALineAndASubReport)
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->SubPageIndex, 1);
     EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(SurfaceTest, AddInToolsInsertTheirClassAndControlsKeepTheirOwnSize)
+{
+    registerRichObject();
+    registerDialogControls();
+    surface->Tool = {ToolKind::AddIn, kRichViewClassName};
+    drag({20, 20}, {120, 80});
+    surface->Tool = {ToolKind::AddIn, kRichViewClassName};
+    surface->MouseDown({200, 200}, {});
+    surface->MouseUp({200, 200}, {});
+    surface->Tool = {ToolKind::AddIn, "TnqNoSuchObject"};
+    drag({300, 20}, {340, 80});
+    ASSERT_EQ(page().Objects.size(), 2u);
+    for (const auto& v : page().Objects) {
+        EXPECT_EQ(v->ObjectType, otAddIn);
+        EXPECT_EQ(v->ClassName, kRichViewClassName);
+    }
+    const TnqView& framed = *page().Objects[0];
+    const TnqView& clicked = *page().Objects[1];
+    EXPECT_EQ((std::array{framed.Left, framed.Top, framed.Width, framed.Height}),
+              (std::array{20, 20, 100, 60}));
+    EXPECT_EQ((std::array{clicked.Left, clicked.Top, clicked.Width, clicked.Height}),
+              (std::array{200, 200, 36, 36}));
+    EXPECT_EQ(opened.size(), 2u); // edit after insert
+
+    // On a dialog page a click places a control at its own size; no editor opens.
+    doc->AddDialogPage();
+    TnqPage& dialog = report->Pages[1];
+    surface->Tool = {ToolKind::AddIn, "TnqEditControl"};
+    surface->MouseDown({30, 40}, {});
+    surface->MouseUp({30, 40}, {});
+    ASSERT_EQ(dialog.Objects.size(), 1u);
+    const TnqEditControl fresh;
+    const TnqView& control = *dialog.Objects[0];
+    EXPECT_EQ(control.ClassName, "TnqEditControl");
+    EXPECT_EQ((std::array{control.Left, control.Top, control.Width, control.Height}),
+              (std::array{30, 40, fresh.Width, fresh.Height}));
+    EXPECT_EQ(opened.size(), 2u);
 }
 
 TEST_F(SurfaceTest, BandsGoFirstInTheListAndTakeTheirTypeName)

@@ -6,6 +6,7 @@
 #include "designer/designer_files.h"
 #include "designer/designer_form.h"
 #include "designer/designer_page.h"
+#include "designer/designer_windows.h"
 #include "designer/edit_prepared_page.h"
 #include "designer_window_fixture.h"
 #include "engine/core/binary_stream.h"
@@ -21,6 +22,7 @@
 #include "platform/measuring_canvas.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_fonts.h"
+#include "platform/qt/qt_ui.h"
 #include "platform/scripted_ui.h"
 #include "platform/services.h"
 #include "platform/settings.h"
@@ -30,8 +32,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
@@ -192,6 +198,53 @@ TEST_F(DesignerFormTest, KeysMoveResizeStyleAndDelete)
     form.Action(DesignerAction::Undo)->trigger();
     ASSERT_EQ(report->Pages[0].Objects.size(), 1u);
     EXPECT_EQ(report->Pages[0].Objects[0]->FrameTyp, 15);
+}
+
+TEST_F(DesignerFormTest, EnterDoubleClickAndTheRightButtonReachTheObject)
+{
+    TnqView* first = report->CreateObject(report->Pages[0], otMemo);
+    TnqView* second = report->CreateObject(report->Pages[0], otMemo);
+    for (auto [v, left] : {std::pair{first, 40}, std::pair{second, 200}}) {
+        v->Left = left;
+        v->Top = 40;
+        v->Width = 80;
+        v->Height = 20;
+    }
+    designerWindows().Clear();
+    std::vector<std::pair<std::string, TnqView*>> opened;
+    designerWindows().RegisterObjectEditor("TnqMemoView", [&](DesignerContext& c) {
+        opened.emplace_back("editor", c.Object);
+        return false;
+    });
+    designerWindows().RegisterWindow(DesignerWindow::TextEditor, [&](DesignerContext& c) {
+        opened.emplace_back("text", c.Object);
+        return false;
+    });
+    TnqDesignerForm form(*report);
+    form.show();
+    QWidget* page = form.Page();
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseDClick(page, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::keyClick(page, Qt::Key_Return);
+    QTest::keyClick(page, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(opened, (std::vector<std::pair<std::string, TnqView*>>{
+                          {"editor", first}, {"editor", first}, {"text", first}}));
+
+    // The right button selects what it is over and offers the edit commands there.
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* a : menu->actions())
+                offered << a->text();
+            menu->close();
+        }
+    });
+    QTest::mousePress(page, Qt::RightButton, {}, QPoint(210, 50));
+    EXPECT_EQ(form.Document().CurrentObject(), second);
+    EXPECT_EQ(form.Document().SelectionCount(), 1);
+    EXPECT_TRUE(offered.contains(u("剪切(&U)")) && offered.contains(u("编辑(&E)...")))
+        << offered.join(",").toStdString();
+    designerWindows().Clear();
 }
 
 TEST_F(DesignerFormTest, LeavingAModifiedTemplateAsksFirst)
@@ -459,4 +512,87 @@ TEST_F(DesignerFormTest, ChineseFolderAndFileNamesWorkFromTheDialogs)
     form.Action(DesignerAction::Preview)->trigger();
     EXPECT_EQ(previewed, 1);
     EXPECT_TRUE(ui.messages.empty()) << ui.messages[0].text;
+}
+
+TEST_F(DesignerFormTest, SaveAsWritesTheKindOfTheEntryChosenForABareName)
+{
+    platform::QtUi windowed;
+    platform::Services services = platform::installedServices();
+    services.ui = &windowed;
+    platform::installServices(services);
+    TnqDesignerForm form(*report);
+    form.AskGalleryEntry = [] {
+        return std::optional{std::pair{StringList{"sheet"}, std::optional<std::string>{}}};
+    };
+    form.show();
+    QStringList entries;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        auto* types = dialog ? dialog->findChild<QComboBox*>("fileTypeCombo") : nullptr;
+        auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!types || !name) {
+            ADD_FAILURE() << "no file dialog";
+            if (auto* other = qobject_cast<QDialog*>(modal))
+                other->reject();
+            return;
+        }
+        entries = dialog->nameFilters();
+        dialog->setDirectory(QString::fromStdString(folder.string()));
+        // The user picks the second entry and types a name without an extension.
+        QTest::keyClick(types, Qt::Key_Down);
+        name->setText("sheet");
+        static_cast<QDialog*>(dialog)->accept(); // as "保存" does
+    });
+    EXPECT_TRUE(form.SaveFileAs());
+    services.ui = &ui;
+    platform::installServices(services);
+    EXPECT_EQ(entries.value(1), u("Nequor 模版 (*.nqt)"));
+    EXPECT_TRUE(fs::exists(path("sheet.nqt")));
+    EXPECT_FALSE(fs::exists(path("sheet.nqf")));
+    EXPECT_EQ(form.FileName(), "Untitled"); // an entry is a copy
+}
+
+TEST_F(DesignerFormTest, ThePagePaintsGridPrintBoundsColumnsAndMarks)
+{
+    TnqPage& page = report->Pages[0];
+    page.Margins = {36, 36, 36, 36};
+    page.Columns = 2;
+    page.ColumnGap = 20;
+    TnqView* v = report->CreateObject(page, otMemo);
+    v->Left = 101;
+    v->Top = 301;
+    v->Width = 80;
+    v->Height = 40;
+    TnqDesignerForm form(*report);
+    form.show();
+    auto shown = [&] { return form.Page()->grab().toImage(); };
+    const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255), grey = qRgb(128, 128, 128);
+
+    QImage image = shown();
+    // The 8-unit grid: a dot at every multiple of 8, paper between.
+    for (const QPoint p : {QPoint(400, 600), QPoint(408, 608), QPoint(600, 704)}) {
+        EXPECT_EQ(image.pixel(p), black) << p.x() << "," << p.y();
+        EXPECT_EQ(image.pixel(p + QPoint(3, 3)), white) << p.x() << "," << p.y();
+    }
+    // The print bounds, and the two page columns as dotted frames.
+    const int left = page.leftMargin(), right = page.rightEdge();
+    const int column = (right - left - page.ColumnGap) / 2;
+    EXPECT_EQ(image.pixel(left, 501), grey);
+    EXPECT_EQ(image.pixel(right, 501), grey);
+    EXPECT_EQ(image.pixel(101, page.topMargin()), grey);
+    int dotted = 0;
+    for (int y = 500; y < 520; ++y)
+        dotted += image.pixel(left + column, y) == grey;
+    EXPECT_GT(dotted, 3);
+    EXPECT_LT(dotted, 20);
+    // The selected object's marks invert what lies under them.
+    EXPECT_EQ(image.pixel(v->Left + v->Width + 1, v->Top + v->Height + 1), white);
+    form.Document().Select(*v);
+    image = shown();
+    EXPECT_EQ(image.pixel(v->Left + v->Width + 1, v->Top + v->Height + 1), black);
+    EXPECT_EQ(image.pixel(v->Left + v->Width / 2 + 1, v->Top - 1), black); // an edge middle
+
+    form.HandleKey(Qt::Key_G, Qt::ControlModifier); // grid off
+    EXPECT_EQ(shown().pixel(400, 600), white);
 }
