@@ -68,8 +68,10 @@ public:
     // A sub-report page's own position, kept while the page that prints it is formed.
     int32_t SubCurY = 0;
     int32_t SubCurBottomY = 0;
-    // Where a dataset this sub-report page walks stood when its play stopped for a new
-    // page: a sub-report beside it may walk the same dataset meanwhile.
+    // Where a dataset stood: a sub-report page notes the datasets it walks when its play
+    // stops for a new page, since a sub-report beside it may walk the same ones
+    // meanwhile; a page printing sub-reports notes the datasets they walk before they
+    // start, and they leave them there when they end.
     struct DatasetPlace {
         TnqDataset* DataSet = nullptr;
         int32_t RecNo = 0;
@@ -79,12 +81,11 @@ public:
         bool PastEnd = false;                  // the cursor had gone past its last row
     };
     std::vector<DatasetPlace> PausedPlaces;
-    // Notes the place of every dataset the recording moves.
-    void KeepPlaces();
-    // Puts those datasets back where they were noted and forgets the places.
-    void ReturnToPlaces();
-    // Forgets the places without moving anything.
-    void ForgetPlaces();
+    std::vector<DatasetPlace> PlacesBeforeSubReports;
+    // The datasets this page's recording moves to their first or next record, each once.
+    std::vector<TnqDataset*> RecordedDatasets() const;
+    // Every dataset the page's bands walk: their own and their cross-tab columns'.
+    std::vector<TnqDataset*> BandDatasets() const;
 
     // The first band of a type's chain: a placeholder when the page has no band object
     // of that type. Only valid while the bands exist. Placeholders are made when a page

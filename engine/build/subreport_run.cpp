@@ -79,17 +79,71 @@ private:
     TnqPage* parentPage_ = nullptr;
 };
 
-// The datasets a page's recording moves to their first or next record, each once.
-std::vector<TnqDataset*> walkedDatasets(const TnqPageRun& page)
+void addOnce(std::vector<TnqDataset*>& list, TnqDataset* dataSet)
 {
-    std::vector<TnqDataset*> walked;
-    for (const TnqPageRun::Recorded& step : page.Records) {
-        TnqDataset* dataSet = step.Band->DataSet;
-        if (dataSet && step.What != TnqPageRun::Step::Draw &&
-            std::find(walked.begin(), walked.end(), dataSet) == walked.end())
-            walked.push_back(dataSet);
+    if (dataSet && std::find(list.begin(), list.end(), dataSet) == list.end())
+        list.push_back(dataSet);
+}
+
+using DatasetPlace = TnqPageRun::DatasetPlace;
+
+void forgetPlaces(std::vector<DatasetPlace>& places)
+{
+    for (const DatasetPlace& place : places) {
+        if (place.Cursor)
+            place.Cursor->freeBookmark(place.Row);
     }
-    return walked;
+    places.clear();
+}
+
+std::vector<DatasetPlace> placesOf(const std::vector<TnqDataset*>& dataSets)
+{
+    std::vector<DatasetPlace> places;
+    try {
+        for (TnqDataset* dataSet : dataSets) {
+            DatasetPlace place;
+            place.DataSet = dataSet;
+            place.RecNo = dataSet->RecNo;
+            if (auto* db = dynamic_cast<TnqDBDataSet*>(dataSet)) {
+                place.EndReached = db->EndReached;
+                place.Cursor = &db->GetDataSet();
+                place.Row = place.Cursor->bookmark();
+                place.PastEnd = place.Cursor->eof();
+            }
+            places.push_back(place);
+        }
+    } catch (...) {
+        forgetPlaces(places);
+        throw;
+    }
+    return places;
+}
+
+// Puts the datasets back where they were noted and forgets the places.
+void returnToPlaces(std::vector<DatasetPlace>& noted)
+{
+    std::vector<DatasetPlace> places = std::move(noted);
+    noted.clear();
+    for (size_t i = 0; i < places.size(); ++i) {
+        DatasetPlace& place = places[i];
+        place.DataSet->RecNo = place.RecNo;
+        if (!place.Cursor)
+            continue;
+        static_cast<TnqDBDataSet*>(place.DataSet)->EndReached = place.EndReached;
+        if (!place.Row.isSet())
+            continue;
+        try {
+            place.Cursor->gotoBookmark(place.Row);
+            // At its end a cursor stays on its last row: one more step marks the end.
+            if (place.PastEnd)
+                place.Cursor->next();
+        } catch (...) {
+            places.erase(places.begin(), places.begin() + std::ptrdiff_t(i));
+            forgetPlaces(places);
+            throw;
+        }
+        place.Cursor->freeBookmark(place.Row);
+    }
 }
 
 bool movedByItsEvents(const TnqDataset& dataSet)
@@ -147,6 +201,18 @@ void TnqRunBand::PrepareSubReports()
 {
     EngineState& state = engineState();
     SubReportEnded.assign(Objects.size() - size_t(SubIndex), true);
+    // The sub-reports walk their datasets from the first record, once recording and
+    // once printing; the page printing them finds those datasets where they were, so a
+    // list of its own over one of them goes on with its next record.
+    std::vector<TnqDataset*> theirs;
+    for (size_t i = size_t(SubIndex); i < Objects.size(); ++i) {
+        if (Objects[i]->ObjectType == otSubReport && Objects[i]->isVisible()) {
+            for (TnqDataset* dataSet : subReportPage(i).BandDatasets())
+                addOnce(theirs, dataSet);
+        }
+    }
+    Run.PlacesBeforeSubReports.clear(); // what a failed run left is not returned to
+    Run.PlacesBeforeSubReports = placesOf(theirs);
     for (size_t i = size_t(SubIndex); i < Objects.size(); ++i) {
         TnqView& object = *Objects[i];
         if (object.ObjectType != otSubReport || !object.isVisible())
@@ -187,7 +253,7 @@ void TnqRunBand::PrepareSubReports()
     for (size_t i = size_t(SubIndex); i < Objects.size(); ++i) {
         if (SubReportEnded[i - size_t(SubIndex)])
             continue;
-        for (TnqDataset* dataSet : walkedDatasets(subReportPage(i))) {
+        for (TnqDataset* dataSet : subReportPage(i).RecordedDatasets()) {
             for (const auto& [other, otherDataSet] : walked) {
                 if (otherDataSet == dataSet && movedByItsEvents(*dataSet))
                     throw Error("Sub-reports " + Objects[other]->Name + " and " + Objects[i]->Name +
@@ -227,12 +293,12 @@ void TnqRunBand::RunSubReports()
             bool needsPage = false;
             {
                 SubPagePosition playing(sub);
-                sub.ReturnToPlaces();
+                returnToPlaces(sub.PausedPlaces);
                 needsPage = sub.PlayRecords();
             }
             if (needsPage) {
                 SubReportsDone = false;
-                sub.KeepPlaces();
+                sub.PausedPlaces = placesOf(sub.RecordedDatasets());
             } else {
                 SubReportEnded[i - size_t(SubIndex)] = true;
                 SubReportsBottom = std::max(SubReportsBottom, sub.SubCurY);
@@ -252,65 +318,32 @@ void TnqRunBand::RunSubReports()
         if (Objects[i]->ObjectType == otSubReport) {
             TnqPageRun& sub = subReportPage(i);
             sub.Records.clear();
-            sub.ForgetPlaces(); // a stopped run leaves places unreturned
+            forgetPlaces(sub.PausedPlaces); // a stopped run leaves places unreturned
         }
     }
+    returnToPlaces(Run.PlacesBeforeSubReports);
     state.CurY = SubReportsBottom;
     Run.PendingBand = nullptr;
 }
 
-void TnqPageRun::KeepPlaces()
+std::vector<TnqDataset*> TnqPageRun::RecordedDatasets() const
 {
-    ForgetPlaces();
-    for (TnqDataset* dataSet : walkedDatasets(*this)) {
-        DatasetPlace place;
-        place.DataSet = dataSet;
-        place.RecNo = dataSet->RecNo;
-        if (auto* db = dynamic_cast<TnqDBDataSet*>(dataSet)) {
-            place.EndReached = db->EndReached;
-            place.Cursor = &db->GetDataSet();
-            place.Row = place.Cursor->bookmark();
-            place.PastEnd = place.Cursor->eof();
-        }
-        PausedPlaces.push_back(place);
+    std::vector<TnqDataset*> walked;
+    for (const Recorded& step : Records) {
+        if (step.What != Step::Draw)
+            addOnce(walked, step.Band->DataSet);
     }
+    return walked;
 }
 
-void TnqPageRun::ReturnToPlaces()
+std::vector<TnqDataset*> TnqPageRun::BandDatasets() const
 {
-    std::vector<DatasetPlace> places = std::move(PausedPlaces);
-    PausedPlaces.clear();
-    for (size_t i = 0; i < places.size(); ++i) {
-        DatasetPlace& place = places[i];
-        place.DataSet->RecNo = place.RecNo;
-        if (!place.Cursor)
-            continue;
-        static_cast<TnqDBDataSet*>(place.DataSet)->EndReached = place.EndReached;
-        if (!place.Row.isSet())
-            continue;
-        try {
-            place.Cursor->gotoBookmark(place.Row);
-            // At its end a cursor stays on its last row: one more step marks the end.
-            if (place.PastEnd)
-                place.Cursor->next();
-        } catch (...) {
-            for (size_t j = i; j < places.size(); ++j) {
-                if (places[j].Cursor)
-                    places[j].Cursor->freeBookmark(places[j].Row);
-            }
-            throw;
-        }
-        place.Cursor->freeBookmark(place.Row);
+    std::vector<TnqDataset*> walked;
+    for (const auto& band : bands_) {
+        addOnce(walked, band->DataSet);
+        addOnce(walked, band->CrossDataSet);
     }
-}
-
-void TnqPageRun::ForgetPlaces()
-{
-    for (const DatasetPlace& place : PausedPlaces) {
-        if (place.Cursor)
-            place.Cursor->freeBookmark(place.Row);
-    }
-    PausedPlaces.clear();
+    return walked;
 }
 
 void TnqPageRun::markEmptyAt(int pageNo, int32_t y)

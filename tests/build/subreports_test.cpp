@@ -320,6 +320,30 @@ TEST_F(SubReports, ASubReportInADataBandPrintsOncePerRecordBelowIt)
     EXPECT_EQ(sink.named("Item")[0].left, 55);
 }
 
+// The sub-report walks the very table of the band it prints in: the band's list goes on
+// with its own next record afterwards.
+TEST_F(SubReports, AListGoesOnFromItsOwnRecordAfterASubReportWalkedItsTable)
+{
+    addTable("Orders", rowsOf("ORDER", 3));
+    TnqPage& main = addPage();
+    addBand(main, btMasterData, "OrderRows", 0, 30, "Orders");
+    addText(main, "Order", 0, 0, 100, 20, "order [ORDER] [LINE#]");
+    addSubReport(main, "SubAll", 50, 20, 300, 1);
+    TnqPage& list = addPage();
+    addBand(list, btMasterData, "AllRows", 0, 20, "Orders");
+    addText(list, "All", 5, 0, 100, 20, "[ORDER]");
+
+    ASSERT_TRUE(build());
+    EXPECT_TRUE(ui.messages.empty());
+    const std::vector<std::string> all = {"All:1", "All:2", "All:3"};
+    std::vector<std::string> expected;
+    for (const char* order : {"1", "2", "3"}) {
+        expected.push_back(std::string("Order:order ") + order + " " + order);
+        expected.insert(expected.end(), all.begin(), all.end());
+    }
+    EXPECT_EQ(sink.sequence(true), expected);
+}
+
 TEST_F(SubReports, AnObjectNamingNoPrintablePageIsRefusedByNameAndIndex)
 {
     struct Case {
