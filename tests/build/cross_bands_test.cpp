@@ -284,4 +284,23 @@ TEST_F(CrossBands, ACrossTabInASubReportPrintsAtItsPlaceOrIsRefusedWhenTooWide)
     }
 }
 
+// In a page of two columns a row printed in the second column has its cells there too.
+TEST_F(CrossBands, ARowInTheSecondPageColumnHasItsCellsThere)
+{
+    addTable("Rows", rowsOf("R", 3));
+    addTable("Cols", rowsOf("C", 2));
+    TnqPage& page = addPage();
+    page.Columns = 2;
+    page.ColumnGap = 20;
+    // Columns are (758 - 20) div 2 = 369 wide: two rows of 500 fill the first.
+    addBand(page, btMasterData, "RowBand", 0, 500, "Rows");
+    addCrossBand(page, btCrossData, "Columns", 10, 100, "Cols");
+    addText(page, "Cell", 10, 0, 100, 20, "[R]-[C]");
+
+    ASSERT_TRUE(build());
+    EXPECT_EQ(cells("Cell"),
+              (std::vector<std::string>{"0@10,0:1-1", "0@110,0:1-2", "0@10,500:2-1",
+                                        "0@110,500:2-2", "0@399,0:3-1", "0@499,0:3-2"}));
+}
+
 } // namespace
