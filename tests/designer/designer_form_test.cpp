@@ -259,6 +259,7 @@ TEST_F(DesignerFormTest, LeavingAModifiedTemplateAsksFirst)
     EXPECT_TRUE(form->isVisible());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, saveChangesQuestion("Untitled"));
+    EXPECT_EQ(ui.messages[0].caption, platform::utf8ToGbk("确认"));
     EXPECT_EQ(ui.messages[0].buttons, platform::MessageButtons::YesNoCancel);
 
     ui.messageAnswers.push_back(platform::MessageResult::Yes);
@@ -287,6 +288,7 @@ TEST_F(DesignerFormTest, PagesAreAddedAndDeletedAfterTheQuestion)
     form.Action(DesignerAction::DeletePage)->trigger();
     EXPECT_EQ(report->Pages.Count(), 1);
     EXPECT_EQ(ui.messages.back().text, platform::utf8ToGbk("删除该页吗?"));
+    EXPECT_EQ(ui.messages.back().caption, platform::utf8ToGbk("确认"));
 }
 
 namespace {
