@@ -40,7 +40,7 @@ struct ExportOptions {
 class ExportWarnings {
 public:
     virtual ~ExportWarnings() = default;
-    // UTF-8, one a thing.
+    // One message each, UTF-8.
     virtual const std::vector<std::string>& Warnings() const = 0;
 };
 
