@@ -1063,24 +1063,40 @@ void RtfWriter::writeParagraph(int paragraph, int start, int end, int listNumber
         out_ += '}';
         unicodeSkip_ = skip;
     }
+    // Each run in a group of its own: its format ends with the group in every reader
+    // (some word processors carry a format set after \plain back over earlier runs).
     const std::u32string& text = doc_.text();
+    const int skip = unicodeSkip_;
+    bool inRun = false;
+    auto openRun = [&](const RichCharFormat& f) {
+        if (inRun) {
+            out_ += '}';
+            unicodeSkip_ = skip;
+        }
+        out_ += '{' + charFormatWords(f);
+        inRun = true;
+    };
     int i = start;
-    if (i == end)
-        out_ += charFormatWords(first);
     while (i < end) {
         const RichCharFormat& f = doc_.charFormat(i);
         int j = i + 1;
         while (j < end && doc_.charFormat(j) == f)
             ++j;
-        out_ += charFormatWords(f);
+        openRun(f);
         const int cp = codePageOfCharset(f.charset);
         writeText(std::u32string_view(text).substr(size_t(i), size_t(j - i)), cp == 0 ? 936 : cp);
         i = j;
     }
-    // The mark of the paragraph in the format of its last character, as it was read.
-    if (end < doc_.length())
-        out_ += charFormatWords(doc_.charFormat(end));
-    out_ += "\\par\r\n";
+    // The mark of the paragraph in its own format, as it was read; the last paragraph
+    // (which has no mark) ends in the format of its last run.
+    if (end < doc_.length()) {
+        if (!inRun || !(doc_.charFormat(end) == doc_.charFormat(end - 1)))
+            openRun(doc_.charFormat(end));
+    } else if (!inRun) {
+        openRun(first);
+    }
+    out_ += "\\par}\r\n";
+    unicodeSkip_ = skip;
 }
 
 std::string RtfWriter::write()

@@ -136,6 +136,18 @@ TEST(RtfRoundTrip, WrittenDocumentsReadBackTheSame)
     }
 }
 
+TEST(RtfRoundTrip, EachRunKeepsItsFormatInsideItsOwnGroup)
+{
+    // Some word processors let a format given after \plain reach back over earlier runs:
+    // read without \plain at all, the written documents still come back whole.
+    for (const auto& [name, doc] : documents()) {
+        std::string rtf = writeRtf(doc);
+        for (size_t at = rtf.find("\\plain"); at != std::string::npos; at = rtf.find("\\plain"))
+            rtf.erase(at, 6);
+        EXPECT_TRUE(readRtf(rtf) == doc) << name << "\n" << rtf;
+    }
+}
+
 TEST(RtfRoundTrip, WrittenTextIsSevenBitWithFallbacksForOlderReaders)
 {
     RichDocument doc;

@@ -5,6 +5,7 @@
 #include "engine/model/memo_view.h"
 #include "engine/model/picture_view.h"
 #include "engine/model/report.h"
+#include "engine/model/rich_view.h"
 #include "engine/prepared/emf_pages.h"
 #include "engine/prepared/page_objects.h"
 #include "engine/prepared/prepared_report.h"
@@ -164,4 +165,31 @@ TEST_F(PreparedDump, TheCommandDumpsAFileAndShowsWhatADamagedFileStillHolds)
     EXPECT_EQ(nqreport::runPrepared({"show", whole}), 2);
     EXPECT_THROW(run((folder / "missing.nqp").string(), out), nq::Error);
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(PreparedDump, ShowsTheTextOfARichTextSlice)
+{
+    TnqReport report;
+    TnqPreparedPage& page = preparedPages(report).Add(TnqPage(9, 0, 0, -1, 0));
+    TnqRichView rich;
+    rich.Name = "Rules";
+    platform::RichCharFormat bold;
+    bold.style = nq::fsBold;
+    rich.RichEdit.append(U"调拨须知\r", bold);
+    rich.RichEdit.append(U"second €", platform::RichCharFormat());
+    writePrintingRecord(rich, page.ObjectStream);
+    ByteWriter w;
+    preparedPages(report).SaveToStream(w);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "nq_prepared_dump_rich.nqp").string();
+    nqreport::writeFile(path, w.data());
+
+    std::string out;
+    ASSERT_EQ(run(path, out), 0);
+    std::filesystem::remove(path);
+    const Json dump = Json::parse(out);
+    const Json& object = dump.find("Pages")->asArray("pages")[0].find("Objects")->asArray("o")[0];
+    EXPECT_EQ(object.find("Type")->asString("type"), "TnqRichView");
+    EXPECT_EQ(object.find("Name")->asString("name"), "Rules");
+    EXPECT_EQ(object.find("RichText")->asString("text"), "调拨须知\r\nsecond €");
 }
