@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -82,6 +83,19 @@ TEST_F(RichForm, HasTheCaptionsOfItsToolbar)
     EXPECT_EQ(form->fontSizes()->count(), 19);
     EXPECT_EQ(form->fontSizes()->itemText(0), QString("5"));
     EXPECT_EQ(form->fontSizes()->toolTip(), QString::fromUtf8("字体大小"));
+
+    // At the size it opens with, no button hides behind the toolbar's overflow.
+    TnqRichForm fresh;
+    fresh.show();
+    QApplication::processEvents();
+    auto* bar = fresh.findChild<QToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator())
+            continue;
+        QWidget* shown = bar->widgetForAction(a);
+        EXPECT_TRUE(shown && shown->isVisible()) << a->text().toStdString();
+    }
 }
 
 TEST_F(RichForm, TypingAndTheToolbarChangeTheText)

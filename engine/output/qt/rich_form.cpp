@@ -334,6 +334,9 @@ TnqRichForm::TnqRichForm(QWidget* parent) : QDialog(parent)
     fontNames_->setEditable(true);
     fontNames_->setToolTip(platform::toQString(text(TextId::RichFont)));
     fontNames_->addItems(QFontDatabase::families());
+    // As wide as a usual family name, not the longest one installed.
+    fontNames_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    fontNames_->setMinimumContentsLength(14);
     bar->addWidget(fontNames_);
     fontSizes_ = new QComboBox(bar);
     fontSizes_->setToolTip(platform::toQString(text(TextId::RichFontSize)));
@@ -376,6 +379,8 @@ TnqRichForm::TnqRichForm(QWidget* parent) : QDialog(parent)
     };
     ruler_->onChange = [this] { showState(); };
     showState();
+    // Wide enough for the whole toolbar: "保存退出" must not hide behind its overflow.
+    resize(std::max(width(), bar->sizeHint().width()), height());
 }
 
 QAction* TnqRichForm::addAction(QToolBar* bar, const std::string& caption,
