@@ -278,3 +278,33 @@ TEST_F(RichTextDesignerTest, TextOnlyMenuEntryTogglesEverySelectedObjectAsOneSte
     doc.Select(locked);
     EXPECT_TRUE(doc.ObjectMenuItems().empty());
 }
+
+TEST_F(RichTextDesignerTest, InsertExpressionAsksTheDesignersBuilder)
+{
+    TnqRichView& rich = addRich(40, 40, U"Total ");
+    std::vector<std::string> answers = {"[Qty] * 2", "[Qty]"};
+    designerWindows().RegisterExpressionBuilder(
+        [&](TnqReport&, const std::string&) -> std::optional<std::string> {
+            std::string answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        });
+    TnqDesignerForm form(*report);
+    form.show();
+    QTimer::singleShot(0, [this] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* window = dynamic_cast<TnqRichForm*>(w);
+            if (!window || !window->isVisible())
+                continue;
+            ++windowsAnswered;
+            window->editor().setCaret(window->editor().document().length());
+            window->action(text(TextId::RichInsertExpression))->trigger();
+            window->action(text(TextId::RichInsertExpression))->trigger();
+            window->action(text(TextId::RichSaveExit))->trigger();
+        }
+    });
+    form.OpenObjectEditor(rich, false);
+    EXPECT_EQ(windowsAnswered, 1);
+    // One bracketed expression each, as the text editor inserts them.
+    EXPECT_EQ(rich.RichEdit.text(), U"Total [[Qty] * 2][Qty]");
+}
