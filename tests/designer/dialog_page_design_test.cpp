@@ -98,11 +98,15 @@ protected:
     void whenListEditorOpens(std::optional<QString> typed, QString* caption = nullptr,
                              QString* shown = nullptr)
     {
+        // The pending timer holds the answer; the answer holds itself only weakly, so it
+        // is freed once it has answered.
         auto answer = std::make_shared<std::function<void()>>();
+        std::weak_ptr<std::function<void()>> self = answer;
         *answer = [=] {
             auto* editor = dynamic_cast<TnqLinesEditorForm*>(QApplication::activeModalWidget());
             if (!editor) {
-                QTimer::singleShot(10, *answer);
+                if (auto again = self.lock())
+                    QTimer::singleShot(10, [again] { (*again)(); });
                 return;
             }
             if (caption)
@@ -116,7 +120,7 @@ protected:
             editor->Text()->setPlainText(*typed);
             editor->findChild<QPushButton*>("OK")->click();
         };
-        QTimer::singleShot(0, *answer);
+        QTimer::singleShot(0, [answer] { (*answer)(); });
     }
 
     std::unique_ptr<TnqReport> report;
