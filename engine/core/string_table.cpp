@@ -164,6 +164,7 @@ constexpr std::pair<TextId, const char*> kTexts[] = {
     {TextId::CannotReadFile, "无法读取文件"},
     {TextId::CannotCreateFile, "无法创建文件"},
     {TextId::CannotWriteFile, "无法写入文件"},
+    {TextId::UnusableFileName, "文件名中有不能使用的字符:"},
 
     {TextId::ServerCannotConnect, "无法连接数据库服务器"},
     {TextId::DatabaseServer, "数据库服务器"},

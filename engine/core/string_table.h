@@ -170,6 +170,7 @@ enum class TextId : int {
     CannotReadFile,        // "无法读取文件"
     CannotCreateFile,      // "无法创建文件"
     CannotWriteFile,       // "无法写入文件"
+    UnusableFileName,      // "文件名中有不能使用的字符:"
 
     // Database server of a named computer
     ServerCannotConnect, // "无法连接数据库服务器"

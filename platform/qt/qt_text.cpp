@@ -18,4 +18,14 @@ std::string fromQString(const QString& text)
     return utf8ToGbk(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
+std::optional<std::string> fileNameFromQString(const QString& name)
+{
+    // The engine opens the file under the UTF-8 of its GBK name: only a name that comes
+    // back whole names the file chosen.
+    std::string gbk = fromQString(name);
+    if (toQString(gbk) != name)
+        return std::nullopt;
+    return gbk;
+}
+
 } // namespace platform

@@ -1,9 +1,11 @@
 #include "platform/qt/qt_ui.h"
 
+#include "engine/core/string_table.h"
 #include "platform/qt/qt_text.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -28,30 +30,12 @@ QString qtFilter(const std::string& filter)
     return out.join(QStringLiteral(";;"));
 }
 
-std::optional<std::string> chosen(const QString& name)
+MessageResult showBox(QWidget* owner, const QString& text, const QString& caption, MessageIcon icon,
+                      MessageButtons buttons)
 {
-    if (name.isEmpty())
-        return std::nullopt;
-    return fromQString(name);
-}
-
-} // namespace
-
-QWidget* QtUi::owner() const
-{
-    // Over the dialog the user is working in (the print dialog, the preview), so that
-    // the answer is asked where the question arose and never hides behind it.
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
-    return parent_;
-}
-
-MessageResult QtUi::messageBox(const std::string& text, const std::string& caption,
-                               MessageIcon icon, MessageButtons buttons)
-{
-    QMessageBox box(owner());
-    box.setWindowTitle(toQString(caption));
-    box.setText(toQString(text));
+    QMessageBox box(owner);
+    box.setWindowTitle(caption);
+    box.setText(text);
     switch (icon) {
     case MessageIcon::Error:
         box.setIcon(QMessageBox::Critical);
@@ -94,10 +78,46 @@ MessageResult QtUi::messageBox(const std::string& text, const std::string& capti
     }
 }
 
+} // namespace
+
+QWidget* QtUi::owner() const
+{
+    // Over the dialog the user is working in (the print dialog, the preview), so that
+    // the answer is asked where the question arose and never hides behind it.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return parent_;
+}
+
+MessageResult QtUi::messageBox(const std::string& text, const std::string& caption,
+                               MessageIcon icon, MessageButtons buttons)
+{
+    return showBox(owner(), toQString(text), toQString(caption), icon, buttons);
+}
+
+std::optional<std::string> QtUi::usableFileName(const QString& name)
+{
+    if (std::optional<std::string> gbk = fileNameFromQString(name))
+        return gbk;
+    // Shown as the user wrote it: the GBK of the message would hide the very characters.
+    showBox(owner(),
+            QString::fromUtf8(nq::textUtf8(nq::TextId::UnusableFileName)) + QLatin1Char(' ') +
+                QDir::toNativeSeparators(name),
+            QString::fromUtf8(nq::textUtf8(nq::TextId::ErrorCaption)), MessageIcon::Error,
+            MessageButtons::Ok);
+    return std::nullopt;
+}
+
 std::optional<std::string> QtUi::openFileName(const FileDialogRequest& request)
 {
-    return chosen(QFileDialog::getOpenFileName(
-        owner(), toQString(request.title), toQString(request.fileName), qtFilter(request.filter)));
+    QFileDialog dialog(owner(), toQString(request.title), toQString(request.fileName),
+                       qtFilter(request.filter));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // A refused name offers the dialog again, where the user left it.
+    while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        if (std::optional<std::string> name = usableFileName(dialog.selectedFiles().front()))
+            return name;
+    return std::nullopt;
 }
 
 std::optional<std::string> QtUi::saveFileName(const FileDialogRequest& request)
@@ -115,13 +135,17 @@ std::optional<std::string> QtUi::saveFileName(const FileDialogRequest& request)
         if (match.hasMatch())
             dialog.setDefaultSuffix(match.captured(1));
     });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    // Qt leaves a name bare when a folder of that name lies in the current folder.
-    QString name = dialog.selectedFiles().front();
-    if (!QFileInfo(name).fileName().contains(QLatin1Char('.')) && !dialog.defaultSuffix().isEmpty())
-        name += QLatin1Char('.') + dialog.defaultSuffix();
-    return chosen(name);
+    // A refused name offers the dialog again, where the user left it.
+    while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        // Qt leaves a name bare when a folder of that name lies in the current folder.
+        QString name = dialog.selectedFiles().front();
+        if (!QFileInfo(name).fileName().contains(QLatin1Char('.')) &&
+            !dialog.defaultSuffix().isEmpty())
+            name += QLatin1Char('.') + dialog.defaultSuffix();
+        if (std::optional<std::string> gbk = usableFileName(name))
+            return gbk;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> QtUi::inputText(const std::string& caption, const std::string& prompt,

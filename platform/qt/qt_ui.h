@@ -4,6 +4,7 @@
 
 #include "platform/ui.h"
 
+class QString;
 class QWidget;
 
 namespace platform {
@@ -23,6 +24,8 @@ public:
 
 private:
     QWidget* owner() const;
+    // The chosen name in GBK, or nothing once the user was told it cannot be used.
+    std::optional<std::string> usableFileName(const QString& name);
 
     QWidget* parent_;
 };

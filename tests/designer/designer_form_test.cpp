@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
@@ -553,6 +554,49 @@ TEST_F(DesignerFormTest, SaveAsWritesTheKindOfTheEntryChosenForABareName)
     EXPECT_TRUE(fs::exists(path("sheet.nqt")));
     EXPECT_FALSE(fs::exists(path("sheet.nqf")));
     EXPECT_EQ(form.FileName(), "Untitled"); // an entry is a copy
+}
+
+TEST_F(DesignerFormTest, SaveAsWritesNothingUnderANameGbkCannotHold)
+{
+    platform::QtUi windowed;
+    platform::Services services = platform::installedServices();
+    services.ui = &windowed;
+    platform::installServices(services);
+    TnqDesignerForm form(*report);
+    form.show();
+    QString said;
+    int dialogs = 0;
+    // The user types a Hangul name, is told it cannot be used, and gives up.
+    std::function<void(int)> answer = [&](int tries) {
+        QTimer::singleShot(10, [&, tries] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                said = box->text();
+                box->accept();
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                if (++dialogs == 1) {
+                    dialog->setDirectory(QString::fromStdString(folder.string()));
+                    dialog->findChild<QLineEdit*>("fileNameEdit")->setText(u("보고서"));
+                    static_cast<QDialog*>(dialog)->accept();
+                } else {
+                    dialog->reject();
+                    return;
+                }
+            }
+            if (tries > 0)
+                answer(tries - 1);
+            else if (auto* stuck = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                stuck->reject();
+        });
+    };
+    answer(300);
+    EXPECT_FALSE(form.SaveFileAs());
+    services.ui = &ui;
+    platform::installServices(services);
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_TRUE(said.startsWith(u("文件名中有不能使用的字符: "))) << said.toStdString();
+    EXPECT_TRUE(fs::is_empty(folder)); // no "?.nqf" beside it
+    EXPECT_EQ(form.FileName(), "Untitled");
 }
 
 TEST_F(DesignerFormTest, ThePagePaintsGridPrintBoundsColumnsAndMarks)
