@@ -48,7 +48,9 @@ TEST(TerminalProgress, InterruptStopsTheReportOnlyWhileItRuns)
         progress.ProcessEvents();
         EXPECT_TRUE(report.Stopped);
     });
-    // The program's own handling of Ctrl-C is back.
+    // The program's own handling of Ctrl-C is back, and a build after this one is not
+    // taken for interrupted.
     void (*handler)(int) = std::signal(SIGINT, SIG_DFL);
     EXPECT_EQ(handler, SIG_DFL);
+    EXPECT_FALSE(nqreport::interruptRequested());
 }

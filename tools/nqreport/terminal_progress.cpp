@@ -43,6 +43,8 @@ InterruptScope::~InterruptScope()
     if (--interruptScopes == 0) {
         for (size_t i = 0; i < std::size(kStopSignals); ++i)
             std::signal(kStopSignals[i], programHandlers[i]);
+        // A build run later outside any scope was not interrupted by this one's Ctrl-C.
+        interrupted = 0;
     }
 }
 

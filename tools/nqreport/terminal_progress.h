@@ -13,7 +13,8 @@ namespace nqreport {
 // While a scope lives, Ctrl-C (SIGINT), SIGTERM and SIGHUP end nothing by themselves:
 // their handler only marks the build interrupted; the progress hands that to the running
 // report as Cancel, and the build command writes nothing. Scopes nest: the outermost one
-// clears the mark, installs the handler and puts the program's own handling back.
+// clears the mark, installs the handler, and at its end puts the program's own handling
+// back and clears the mark again.
 class InterruptScope {
 public:
     InterruptScope();
@@ -22,7 +23,8 @@ public:
     InterruptScope& operator=(const InterruptScope&) = delete;
 };
 
-// Ctrl-C was pressed (or SIGTERM or SIGHUP came) since the outermost scope began.
+// Ctrl-C was pressed (or SIGTERM or SIGHUP came) since the outermost scope began, and
+// that scope lives.
 bool interruptRequested();
 // The exit status of a program that signal would have ended: 130 for Ctrl-C.
 int interruptedStatus();
