@@ -3,6 +3,7 @@
 #include "platform/qt/qt_fonts.h"
 
 #include <QApplication>
+#include <gtest/gtest.h>
 
 void ensureWidgetApplication()
 {
@@ -14,3 +15,18 @@ void ensureWidgetApplication()
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv); // shared by every test, until the process ends
 }
+
+namespace {
+
+// Made before the first test, whatever the order: a test that only draws makes the
+// application the command line program makes (no widgets), and no window could be
+// opened in the process after it.
+class WidgetApplication : public testing::Environment {
+public:
+    void SetUp() override { ensureWidgetApplication(); }
+};
+
+const testing::Environment* const widgetApplication =
+    testing::AddGlobalTestEnvironment(new WidgetApplication);
+
+} // namespace
