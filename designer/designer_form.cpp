@@ -1132,8 +1132,12 @@ void TnqDesignerForm::NewFromGallery()
     list->setMinimumSize(420, 260);
     const QString folder = platform::toQString(GalleryFolder());
     for (const QFileInfo& info : QDir(folder).entryInfoList({"*.nqt", "*.NQT"}, QDir::Files)) {
+        // An entry whose name GBK cannot hold could only be read under another name.
+        const std::optional<std::string> path = platform::fileNameFromQString(info.filePath());
+        if (!path)
+            continue;
         try {
-            const GalleryEntry entry = readGalleryEntry(platform::fromQString(info.filePath()));
+            const GalleryEntry entry = readGalleryEntry(*path);
             QIcon icon;
             if (entry.Icon) {
                 QPixmap pixmap;

@@ -599,6 +599,35 @@ TEST_F(DesignerFormTest, SaveAsWritesNothingUnderANameGbkCannotHold)
     EXPECT_EQ(form.FileName(), "Untitled");
 }
 
+TEST_F(DesignerFormTest, TheGalleryOffersNoEntryItCouldOnlyReadUnderAnotherName)
+{
+    TnqDesignerForm form(*report);
+    const auto describedAs = [&](const char* description) {
+        form.AskGalleryEntry = [description] {
+            return std::optional{std::pair{StringList{platform::utf8ToGbk(description)},
+                                           std::optional<std::string>{}}};
+        };
+    };
+    describedAs("问号样板");
+    ASSERT_TRUE(form.SaveFileAs(path("???.nqt")));
+    describedAs("韩文样板");
+    ASSERT_TRUE(form.SaveFileAs(path("hangul.nqt")));
+    // In GBK the Hangul name reads "???.nqt": the other entry's name.
+    fs::rename(folder / "hangul.nqt", folder / fs::u8path("보고서.nqt"));
+    form.SetTemplateFolder(folder.string());
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if (auto* list = dialog->findChild<QListWidget*>())
+            for (int i = 0; i < list->count(); ++i)
+                listed << list->item(i)->text();
+        dialog->reject();
+    });
+    form.Action(DesignerAction::New)->trigger();
+    EXPECT_EQ(listed, QStringList{u("问号样板")});
+}
+
 TEST_F(DesignerFormTest, ThePagePaintsGridPrintBoundsColumnsAndMarks)
 {
     TnqPage& page = report->Pages[0];
