@@ -2,24 +2,15 @@
 // .nqf when asked; the template named on the command line, in a folder with a Chinese name.
 
 #include "designer/designer_form.h"
-#include "engine/core/engine_state.h"
 #include "engine/core/errors.h"
 #include "engine/model/report.h"
-#include "engine/printer/printer_model.h"
 #include "platform/gbk_codec.h"
-#include "platform/measuring_canvas.h"
-#include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_fonts.h"
-#include "platform/scripted_ui.h"
-#include "platform/services.h"
-#include "platform/settings.h"
 #include "platform/staged_file.h"
-#include "tests/platform/widget_application.h"
+#include "tests/designer/designer_window_fixture.h"
 #include "tools/nqdesigner/json_format.h"
 #include "tools/nqreport/template_command.h"
 #include "tools/nqreport/template_json.h"
 
-#include <QApplication>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -37,24 +28,18 @@ std::string firstBytes(const std::string& path, size_t n)
     return bytes;
 }
 
-class NqDesigner : public ::testing::Test {
+class NqDesigner : public DesignerWindowTest {
 protected:
     void SetUp() override
     {
-        ensureWidgetApplication();
-        nq::resetEngineState();
-        previous = platform::installServices({&ui, &settings, nullptr});
-        measuring = platform::QtCanvas::createMeasuring();
-        previousMeasuring = platform::installMeasuringCanvas(measuring.get());
+        DesignerWindowTest::SetUp();
         folder = fs::temp_directory_path() / ("nqdesigner_" + std::to_string(::getpid()));
         fs::create_directories(folder);
     }
     void TearDown() override
     {
         fs::remove_all(folder);
-        platform::installMeasuringCanvas(previousMeasuring);
-        nq::stopPrinterModel();
-        platform::installServices(previous);
+        DesignerWindowTest::TearDown();
     }
     // A template in its JSON form holding one text object at Left 30.
     static void writeJsonTemplate(const std::string& path)
@@ -69,11 +54,6 @@ protected:
         file.commit();
     }
 
-    platform::ScriptedUi ui;
-    platform::MemorySettings settings;
-    platform::Services previous;
-    std::unique_ptr<platform::QtCanvas> measuring;
-    platform::Canvas* previousMeasuring = nullptr;
     fs::path folder;
 };
 
