@@ -176,8 +176,6 @@ Iconv& encoderFor(int codePage)
     return *e;
 }
 
-constexpr int kSymbolCodePage = 42;
-
 } // namespace
 
 std::u32string decodeCodePage(std::string_view bytes, int codePage)

@@ -162,7 +162,10 @@ std::u32string richNumberText(const RichParaFormat& para, int value);
 // from the first one's start; 0 for paragraphs without numbers.
 std::vector<int> richListNumbers(const RichDocument& doc);
 
-// Text in a Windows code page (1252, 936, 950, ...; 42 is the symbol font's): bytes that
+// The code page of symbol fonts (character set 2): their bytes are their own glyphs.
+constexpr int kSymbolCodePage = 42;
+
+// Text in a Windows code page (1252, 936, 950, ...; kSymbolCodePage): bytes that
 // are not valid there become '?'. Code page 0 reads as 1252.
 std::u32string decodeCodePage(std::string_view bytes, int codePage);
 // One character in a code page; false when the code page cannot hold it.

@@ -15,7 +15,7 @@ int codePageOfCharset(int charset)
     case 0:
         return 1252;
     case 2:
-        return 42;
+        return kSymbolCodePage;
     case 77:
         return 10000;
     case 128:
@@ -380,7 +380,9 @@ void RtfReader::flush()
     pending_.clear();
     const GroupState& st = state();
     if (st.dest == Dest::FontTable) {
-        emit(decodeCodePage(bytes, codePageOf(fontInTable_)));
+        // A symbol font's name is plain text, not its glyphs.
+        const int cp = codePageOf(fontInTable_);
+        emit(decodeCodePage(bytes, cp == kSymbolCodePage ? ansiCodePage_ : cp));
         return;
     }
     // Word names the font of double-byte text apart (\dbch\af) and writes such text
@@ -898,8 +900,17 @@ void RtfWriter::collectTables()
 
 void RtfWriter::writeText(std::u32string_view text, int codePage)
 {
+    // A symbol font's bytes are its own glyphs (read back at U+F0xx), so plain ASCII
+    // in such a run goes by its number.
+    const bool symbolFont = codePage == kSymbolCodePage;
     for (char32_t c : text) {
-        if (c == U'\\' || c == U'{' || c == U'}') {
+        if (symbolFont && c >= 0x20 && c < 0x80) {
+            if (unicodeSkip_ != 1) {
+                unicodeSkip_ = 1;
+                out_ += number("uc", 1);
+            }
+            out_ += number("u", int(c)) + '?';
+        } else if (c == U'\\' || c == U'{' || c == U'}') {
             out_ += '\\';
             out_ += char(c);
         } else if (c == U'\t') {

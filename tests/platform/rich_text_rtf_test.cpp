@@ -118,6 +118,14 @@ std::vector<std::pair<std::string, RichDocument>> documents()
     letter.numberStart = 3;
     lists.setParaFormat(5, letter);
     docs.emplace_back("lists", lists);
+
+    // A symbol font holds both its own glyphs (U+F0xx) and plain characters typed in it.
+    RichDocument symbols;
+    RichCharFormat symbol;
+    symbol.fontName = "Symbol";
+    symbol.charset = 2;
+    symbols.append(U"a\{}!\uF061\uF05C\u2022", symbol);
+    docs.emplace_back("symbol font", symbols);
     return docs;
 }
 
