@@ -1127,8 +1127,11 @@ std::string RtfWriter::write()
     out_ = "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052{\\fonttbl";
     for (size_t i = 0; i < fonts_.size(); ++i) {
         out_ += "{" + number("f", int(i)) + "\\fnil" + number("fcharset", fonts_[i].second) + ' ';
-        // The name in its own code page, as word processors write it.
-        const int cp = codePageOfCharset(fonts_[i].second);
+        // The name in its own code page, as word processors write it (a symbol font's
+        // name in the document's).
+        const int cp = codePageOfCharset(fonts_[i].second) == kSymbolCodePage
+                           ? 936
+                           : codePageOfCharset(fonts_[i].second);
         for (char32_t c : richFromGbk(fonts_[i].first)) {
             std::string bytes;
             if (c >= 0x20 && c < 0x80 && c != U';' && c != U'\\' && c != U'{' && c != U'}') {

@@ -122,7 +122,7 @@ std::vector<std::pair<std::string, RichDocument>> documents()
     // A symbol font holds both its own glyphs (U+F0xx) and plain characters typed in it.
     RichDocument symbols;
     RichCharFormat symbol;
-    symbol.fontName = "Symbol";
+    symbol.fontName = richToGbk(U"Symbol 符号\uF061");
     symbol.charset = 2;
     symbols.append(U"a\{}!\uF061\uF05C\u2022", symbol);
     docs.emplace_back("symbol font", symbols);
