@@ -83,6 +83,22 @@ protected:
     }
     std::string path(const std::string& name) const { return (folder / name).string(); }
 
+    // The real file dialogs and message boxes in place of the scripted ones, for as long
+    // as a test that drives them holds this.
+    struct WindowedUi {
+        platform::QtUi windowed;
+        platform::Services previous;
+        WindowedUi()
+        {
+            platform::Services services = platform::installedServices();
+            services.ui = &windowed;
+            previous = platform::installServices(services);
+        }
+        ~WindowedUi() { platform::installServices(previous); }
+        WindowedUi(const WindowedUi&) = delete;
+        WindowedUi& operator=(const WindowedUi&) = delete;
+    };
+
     // The objects of a saved template as its JSON form lists them: name and geometry.
     std::vector<std::string> savedObjects(const std::string& file)
     {
@@ -519,10 +535,7 @@ TEST_F(DesignerFormTest, ChineseFolderAndFileNamesWorkFromTheDialogs)
 
 TEST_F(DesignerFormTest, SaveAsWritesTheKindOfTheEntryChosenForABareName)
 {
-    platform::QtUi windowed;
-    platform::Services services = platform::installedServices();
-    services.ui = &windowed;
-    platform::installServices(services);
+    const WindowedUi windowed;
     TnqDesignerForm form(*report);
     form.AskGalleryEntry = [] {
         return std::optional{std::pair{StringList{"sheet"}, std::optional<std::string>{}}};
@@ -548,8 +561,6 @@ TEST_F(DesignerFormTest, SaveAsWritesTheKindOfTheEntryChosenForABareName)
         static_cast<QDialog*>(dialog)->accept(); // as "保存" does
     });
     EXPECT_TRUE(form.SaveFileAs());
-    services.ui = &ui;
-    platform::installServices(services);
     EXPECT_EQ(entries.value(1), u("Nequor 模版 (*.nqt)"));
     EXPECT_TRUE(fs::exists(path("sheet.nqt")));
     EXPECT_FALSE(fs::exists(path("sheet.nqf")));
@@ -558,10 +569,7 @@ TEST_F(DesignerFormTest, SaveAsWritesTheKindOfTheEntryChosenForABareName)
 
 TEST_F(DesignerFormTest, SaveAsWritesNothingUnderANameGbkCannotHold)
 {
-    platform::QtUi windowed;
-    platform::Services services = platform::installedServices();
-    services.ui = &windowed;
-    platform::installServices(services);
+    const WindowedUi windowed;
     TnqDesignerForm form(*report);
     form.show();
     QString said;
@@ -591,8 +599,6 @@ TEST_F(DesignerFormTest, SaveAsWritesNothingUnderANameGbkCannotHold)
     };
     answer(300);
     EXPECT_FALSE(form.SaveFileAs());
-    services.ui = &ui;
-    platform::installServices(services);
     EXPECT_EQ(dialogs, 2);
     EXPECT_TRUE(said.startsWith(u("文件名中有不能使用的字符: "))) << said.toStdString();
     EXPECT_TRUE(fs::is_empty(folder)); // no "?.nqf" beside it
